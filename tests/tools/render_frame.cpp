@@ -1,0 +1,106 @@
+// Runs the scene and the scroller headless from a seed for a number of ticks and writes the
+// frame the program would show after them to an image file, so any moment of a run can be seen.
+//   render_frame --seed S --ticks N --out frame.bmp|.pcx|.tga
+#include <allegro.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "drops.h"
+#include "scene.h"
+#include "scroller.h"
+
+namespace {
+
+const int FRAME_W = 640;
+const int FRAME_H = 480;
+
+struct render_options {
+    unsigned long seed = 1;
+    long ticks = 0;
+    const char *out = nullptr;
+};
+
+bool parse_number(const char *text, unsigned long max, unsigned long &value) {
+    if (!text || !*text || *text == '-') return false;
+    char *end = nullptr;
+    errno = 0;
+    unsigned long v = std::strtoul(text, &end, 10);
+    if (errno || *end != '\0' || v > max) return false;
+    value = v;
+    return true;
+}
+
+bool has_image_extension(const char *path) {
+    const char *dot = std::strrchr(path, '.');
+    if (!dot) return false;
+    return !std::strcmp(dot, ".bmp") || !std::strcmp(dot, ".pcx") || !std::strcmp(dot, ".tga");
+}
+
+bool parse(int argc, char **argv, render_options &o) {
+    bool have_ticks = false;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) return false;
+        const char *value = argv[i + 1];
+        unsigned long n = 0;
+        if (!std::strcmp(argv[i], "--seed")) {
+            if (!parse_number(value, UINT_MAX, n)) return false;
+            o.seed = n;
+        } else if (!std::strcmp(argv[i], "--ticks")) {
+            // The tick index is an int; the frame after N ticks is drawn with index N.
+            if (!parse_number(value, INT_MAX, n) || n == 0) return false;
+            o.ticks = (long)n;
+            have_ticks = true;
+        } else if (!std::strcmp(argv[i], "--out")) {
+            if (!has_image_extension(value)) return false;
+            o.out = value;
+        } else {
+            return false;
+        }
+    }
+    return have_ticks && o.out;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    render_options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: render_frame --seed S --ticks N (N >= 1) --out FILE.bmp|.pcx|.tga\n");
+        return 2;
+    }
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "render_frame: install_allegro failed: %s\n", allegro_error);
+        return 1;
+    }
+    set_color_depth(32);
+    BITMAP *frame = create_bitmap_ex(32, FRAME_W, FRAME_H);
+    if (!frame) {
+        std::fprintf(stderr, "render_frame: cannot create the frame bitmap\n");
+        return 1;
+    }
+    random_seed((unsigned)o.seed);
+    scene_init();
+    if (scroller_init() != 0) {
+        std::fprintf(stderr, "render_frame: scroller_init failed\n");
+        return 1;
+    }
+    for (long tick = 0; tick < o.ticks; tick++) {
+        scene_update((int)tick);
+        scroller_update();
+    }
+    scene_draw(frame);
+    scroller_draw(frame, (int)o.ticks);
+    int failed = save_bitmap(o.out, frame, nullptr);
+    scroller_shutdown();
+    destroy_bitmap(frame);
+    if (failed) {
+        std::fprintf(stderr, "render_frame: cannot write %s\n", o.out);
+        return 1;
+    }
+    return 0;
+}
+END_OF_MAIN()
