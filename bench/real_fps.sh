@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: frames drawn per second (blits to the screen, counted by a
+# preloaded shim) and CPU time used per second of wall time (from /proc/PID/stat), over a
+# window that starts once the program is up.
+#   bench/real_fps.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build/release}"
+seconds="${2:-20}"
+warmup=2
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target ooze frame_count_shim -j4 >/dev/null
+
+work="$(mktemp -d)"
+xvfb_pid=""
+ooze_pid=""
+cleanup() {
+    [ -n "$ooze_pid" ] && kill "$ooze_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=":$(cat "$work/display")"
+
+DISPLAY="$display" OOZE_FRAME_COUNT_FILE="$work/frames" LD_PRELOAD="$build/bench/libframe_count_shim.so" \
+    "$build/ooze" >"$work/ooze.log" 2>&1 &
+ooze_pid=$!
+
+clk_tck="$(getconf CLK_TCK)"
+frames() { od -An -t u8 "$work/frames" 2>/dev/null | tr -d ' ' || echo 0; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }   # utime + stime, all threads
+now() { date +%s.%N; }
+
+sleep "$warmup"
+if ! kill -0 "$ooze_pid" 2>/dev/null; then
+    echo "the program ended early:" >&2; cat "$work/ooze.log" >&2; exit 1
+fi
+f0="$(frames)"; c0="$(cpu_ticks "$ooze_pid")"; x0="$(cpu_ticks "$xvfb_pid")"; t0="$(now)"
+sleep "$seconds"
+f1="$(frames)"; c1="$(cpu_ticks "$ooze_pid")"; x1="$(cpu_ticks "$xvfb_pid")"; t1="$(now)"
+
+awk -v f="$((f1 - f0))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$clk_tck" 'BEGIN {
+    wall = t1 - t0
+    printf "window: %.2f s, frames: %d\n", wall, f
+    printf "frames per second: %.2f (%.2f %% from 60)\n", f / wall, (f / wall - 60) / 60 * 100
+    printf "program CPU: %.1f %% of one core\n", c / hz / wall * 100
+    printf "Xvfb CPU: %.1f %% of one core\n", x / hz / wall * 100 }'

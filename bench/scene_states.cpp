@@ -1,0 +1,157 @@
+#include "scene_states.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "drops.h"
+#include "pool.h"
+#include "scene.h"
+#include "scroller.h"
+#include "splashes.h"
+#if __has_include("frame_loop.h")
+#include "frame_loop.h"
+#define OOZE_HAVE_SIGNATURE 1
+#endif
+
+namespace {
+
+const unsigned BENCH_SEED = 20261231u;
+const int EARLY_TICKS = 600;
+const int TEN_MINUTE_TICKS = 36000;
+const int ONE_HOUR_TICKS = 216000;
+const float POOL_LEVEL_CAP_PX = 488.0f;
+// Two simulated days; past that the level is set to the cap and the scene settles on it.
+const int POOL_CAP_TICK_LIMIT = 10368000;
+const int SETTLE_TICKS = 600;
+
+const char *const names[STATE_COUNT] = {"early", "ten_minutes", "one_hour", "pool_cap", "stress"};
+
+BITMAP *back_buffer;
+int tick_index;
+int state_reached = -1;
+int cap_natural = 1;
+unsigned fill_seed = 12345u;
+
+// The bench's own generator, so that filling slots leaves the scene's draws alone.
+float fill_unit(void) {
+    fill_seed = fill_seed * 1103515245u + 12345u;
+    return (float)((fill_seed >> 16) & 0x7FFF) / 32767.0f;
+}
+
+float fill_range(float a, float b) { return a + (b - a) * fill_unit(); }
+
+void run_ticks_to(int ticks) {
+    while (tick_index < ticks) run_tick();
+}
+
+void run_to_pool_cap(void) {
+    while (pool_level() < POOL_LEVEL_CAP_PX && tick_index < POOL_CAP_TICK_LIMIT) run_tick();
+    if (pool_level() < POOL_LEVEL_CAP_PX) {
+        cap_natural = 0;
+        pool_set_level(POOL_LEVEL_CAP_PX);
+        run_ticks_to(tick_index + SETTLE_TICKS);
+    }
+}
+
+void fill_drops(void) {
+    for (int i = 0; i < DROP_SLOTS; i++) {
+        if (drop_slot(i)->active) continue;
+        int on_wall = fill_unit() < 0.3f ? 1 : 0;
+        spawn_drop(fill_range(0.0f, 639.0f), fill_range(0.0f, 300.0f), fill_range(0.0f, 400.0f),
+                   fill_range(1.0f, 6.0f), on_wall);
+    }
+}
+
+void fill_droplets(void) {
+    body *droplets = droplet_slot(0);
+    for (int i = 0; i < DROPLET_SLOTS; i++) {
+        if (droplets[i].active) continue;
+        body *b = alloc_body(droplets, DROPLET_SLOTS, fill_range(0.0f, 639.0f), fill_range(0.0f, 400.0f),
+                             fill_range(-200.0f, 200.0f), fill_range(-400.0f, 0.0f), fill_range(0.3f, 1.2f));
+        if (b && fill_unit() < 0.45f) b->on_wall = -1;
+    }
+}
+
+void fill_splash_events(void) {
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
+        if (!splash_event_slot(i)->active)
+            spawn_splash(fill_range(0.0f, 639.0f), fill_range(3.0f, 6.0f), fill_range(1.5f, 5.0f));
+    }
+}
+
+} // namespace
+
+int bench_start(void) {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "install_allegro failed: %s\n", allegro_error);
+        return 1;
+    }
+    set_color_depth(32);
+    back_buffer = create_bitmap(640, 480);
+    if (!back_buffer) {
+        std::fprintf(stderr, "cannot create the back buffer\n");
+        return 1;
+    }
+    random_seed(BENCH_SEED);
+    scene_init();
+    if (scroller_init() != 0) {
+        std::fprintf(stderr, "scroller_init failed\n");
+        return 1;
+    }
+    return 0;
+}
+
+BITMAP *bench_back_buffer(void) { return back_buffer; }
+
+const char *state_name(int state) { return names[state]; }
+
+int state_from_name(const char *name) {
+    for (int s = 0; s < STATE_COUNT; s++)
+        if (std::strcmp(names[s], name) == 0) return s;
+    return -1;
+}
+
+void reach_state(int state) {
+    static const int ticks[] = {EARLY_TICKS, TEN_MINUTE_TICKS, ONE_HOUR_TICKS};
+    while (state_reached < state) {
+        int next = state_reached + 1;
+        if (next <= STATE_ONE_HOUR) run_ticks_to(ticks[next]);
+        else if (next == STATE_POOL_CAP) run_to_pool_cap();
+        else fill_every_slot();
+        state_reached = next;
+    }
+}
+
+int ticks_run(void) { return tick_index; }
+
+int pool_cap_reached_naturally(void) { return cap_natural; }
+
+void run_tick(void) {
+    scene_update(tick_index);
+    scroller_update();
+    tick_index++;
+}
+
+void draw_frame(BITMAP *bmp) {
+    scene_draw(bmp);
+    scroller_draw(bmp, tick_index);
+#ifdef OOZE_HAVE_SIGNATURE
+    draw_signature(bmp);
+#endif
+}
+
+void fill_every_slot(void) {
+    fill_drops();
+    fill_droplets();
+    fill_splash_events();
+}
+
+int slots_in_use(void) {
+    int n = 0;
+    for (int i = 0; i < DROP_SLOTS; i++) n += drop_slot(i)->active != 0;
+    for (int i = 0; i < DROPLET_SLOTS; i++) n += droplet_slot(i)->active != 0;
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) n += splash_event_slot(i)->active != 0;
+    return n;
+}
