@@ -1,9 +1,145 @@
-// Stand-in until the scroller module lands.
+// The message across the top: double-size glyphs from the built-in font, drawn as a
+// swaying stack of shadow, extrusion, highlight and face layers whose hue cycles.
 #include "scroller.h"
 
-int scroller_init(void) { return 0; }
-void scroller_update(void) {}
-void scroller_draw(BITMAP *, int) {}
-void scroller_shutdown(void) {}
-void draw_message_layer(BITMAP *, int, int, float, float, int, int) {}
-int hue_colour(int, float, float) { return 0; }
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const int GLYPH_COUNT = 127;        // indexed by character code 0..126
+const int FIRST_BUILT_CODE = 32;    // the blank is built but never drawn
+const int FIRST_DRAWN_CODE = 33;
+const int LAST_CODE = 126;
+const int FONT_CELL_PX = 8;
+const int GLYPH_PX = 16;            // the font cell doubled
+const int CHAR_PITCH_PX = 16;       // equal to the glyph width: cells touch
+const int FACE_TOP_Y = 40;
+const int WINDOW_LEFT_X = -24;      // un-offset x range of drawn characters
+const int WINDOW_RIGHT_X = 646;     // exclusive
+const float START_X = 640.0f;       // the first column past the right edge of the screen
+const int HUE_STEP_DEG = 15;        // per character
+const int HUE_TURN_DEG = 360;
+const float TICK_S = 1.0f / 60.0f;
+const float HUE_SPEED_DEG_PER_S = 80.0f;
+const float SWAY_RAD_PER_S = 0.6f;
+const double SCROLL_STEP_PX = -1.0;
+const int SHADOW_DEPTH = 8;
+const int EXTRUSION_DEPTHS = 6;
+const float EXTRUSION_FRONT_V = 0.75f;
+const float EXTRUSION_V_SPAN = 0.45f;
+const float EXTRUSION_V_STEPS = 6.0f;
+const float HIGHLIGHT_S = 0.65f;
+
+const char scroll_text[] =
+    "THANKS EVERYONE FOR ALL THE SUPPORT!     GLIMWORKS KAV SUBSCRIBER YOUTUBE DEMO     "
+    "I WOULD LIKE TO THANK FENWICKZ07 AND MY PARENTS AND FRIENDS FOR BEING HERE     ";
+
+// Stored rather than taken from the text: it bounds every walk and sets the wrap point.
+int scroll_text_length = 162;
+float scroll_x = START_X;            // set once at program start; only the wrap resets it
+BITMAP *glyphs[GLYPH_COUNT];
+
+void free_glyphs(void) {
+    for (int c = FIRST_BUILT_CODE; c <= LAST_CODE; c++) {
+        destroy_bitmap(glyphs[c]);
+        glyphs[c] = nullptr;
+    }
+}
+
+// Renders code c into the scratch cell and doubles it into a new 8-bit glyph.
+int build_glyph(BITMAP *scratch, int c) {
+    char text[2] = {(char)c, '\0'};
+    clear_to_color(scratch, 0);
+    textout_ex(scratch, font, text, 0, 0, 1, 0);
+    glyphs[c] = create_bitmap_ex(8, GLYPH_PX, GLYPH_PX);
+    if (!glyphs[c]) {
+        std::fprintf(stderr, "scroller: cannot create the glyph bitmap for code %d\n", c);
+        return -1;
+    }
+    stretch_blit(scratch, glyphs[c], 0, 0, FONT_CELL_PX, FONT_CELL_PX, 0, 0, GLYPH_PX, GLYPH_PX);
+    return 0;
+}
+
+// Hue of character i: its place in the text plus time. The product is truncated in
+// 64 bits so that no tick index can push it out of range; below 2^31 it is the same.
+int character_hue(int tick, int i) {
+    double turned = (double)tick * (double)TICK_S * (double)HUE_SPEED_DEG_PER_S;
+    long long whole = (long long)turned;
+    return (int)((whole + (long long)(HUE_STEP_DEG * i)) % HUE_TURN_DEG);
+}
+
+} // namespace
+
+int scroller_init(void) {
+    BITMAP *scratch = create_bitmap_ex(8, FONT_CELL_PX, FONT_CELL_PX);
+    if (!scratch) {
+        std::fprintf(stderr, "scroller: cannot create the 8x8 scratch bitmap\n");
+        return -1;
+    }
+    for (int c = FIRST_BUILT_CODE; c <= LAST_CODE; c++) {
+        if (build_glyph(scratch, c) != 0) {
+            destroy_bitmap(scratch);
+            free_glyphs();
+            return -1;
+        }
+    }
+    destroy_bitmap(scratch);
+    return 0;
+}
+
+void scroller_update(void) {
+    scroll_x = (float)((double)scroll_x + SCROLL_STEP_PX);
+    if ((double)scroll_x < (double)(-(CHAR_PITCH_PX * scroll_text_length))) scroll_x = START_X;
+}
+
+int hue_colour(int hue, float s, float v) {
+    float saturation = (float)(1.0 - (double)s);
+    int r, g, b;
+    hsv_to_rgb((float)hue, saturation, v, &r, &g, &b);
+    return makecol(r, g, b);
+}
+
+void draw_message_layer(BITMAP *bmp, int dx, int dy, float s, float v, int shadow, int tick) {
+    int black = makecol(0, 0, 0);
+    for (int i = 0; i < scroll_text_length; i++) {
+        int x = (int)scroll_x + CHAR_PITCH_PX * i;
+        if (x < WINDOW_LEFT_X || x >= WINDOW_RIGHT_X) continue;
+        int code = (unsigned char)scroll_text[i];
+        if (code < FIRST_DRAWN_CODE || code > LAST_CODE) continue;
+        int colour = shadow ? black : hue_colour(character_hue(tick, i), s, v);
+        draw_character_ex(bmp, glyphs[code], x + dx, FACE_TOP_Y + dy, colour, -1);
+    }
+}
+
+float scroller_sway(int tick) {
+    return (float)std::sin((double)tick * (double)TICK_S * (double)SWAY_RAD_PER_S);
+}
+
+// Floor rather than truncation, so that halves round upward on both sides of zero.
+int sway_offset(int k, float w) {
+    return (int)std::floor((double)k * (double)w + 0.5);
+}
+
+float extrusion_value(int depth) {
+    return (float)((double)EXTRUSION_FRONT_V -
+                   (double)(depth - 1) * (double)EXTRUSION_V_SPAN / (double)EXTRUSION_V_STEPS);
+}
+
+void scroller_draw(BITMAP *bmp, int tick) {
+    float w = scroller_sway(tick);
+    draw_message_layer(bmp, sway_offset(SHADOW_DEPTH, w), SHADOW_DEPTH, 0.0f, 0.0f, -1, tick);
+    for (int d = EXTRUSION_DEPTHS; d >= 1; d--)
+        draw_message_layer(bmp, sway_offset(d, w), d, 0.0f, extrusion_value(d), 0, tick);
+    draw_message_layer(bmp, -1, -1, HIGHLIGHT_S, 1.0f, 0, tick);
+    draw_message_layer(bmp, 0, 0, 0.0f, 1.0f, 0, tick);
+}
+
+void scroller_shutdown(void) {
+    for (int c = FIRST_BUILT_CODE; c <= LAST_CODE; c++) destroy_bitmap(glyphs[c]);
+}
+
+float scroller_position(void) { return scroll_x; }
+int scroller_text_length(void) { return scroll_text_length; }
+const char *scroller_text(void) { return scroll_text; }
+BITMAP *scroller_glyph(int code) { return glyphs[code]; }
