@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+#include "allegro_env.h"
+#include "drops.h"
+#include "pool.h"
+#include "splashes.h"
+
+namespace {
+
+const float STEP = 1.0f / 120.0f; // the scene's drop step
+
+// Chosen draws for the generator; past the end it hands out mid-range draws.
+int fed[32];
+int fed_count, fed_taken;
+
+int next_fed_draw(void) {
+    int r = fed_taken < fed_count ? fed[fed_taken] : 16384;
+    fed_taken++;
+    return r;
+}
+
+struct fed_draws {
+    fed_draws(std::initializer_list<int> draws) {
+        fed_count = 0;
+        fed_taken = 0;
+        for (int d : draws) fed[fed_count++] = d;
+        random_set_source(next_fed_draw);
+    }
+    ~fed_draws() { random_set_source(nullptr); }
+};
+
+void clear_drops(void) {
+    for (int i = 0; i < DROP_SLOTS; i++) *drop_slot(i) = body{};
+}
+
+// A drop in slot 0 with every field chosen.
+body *place_drop(float x, float y, float vx, float vy, float size, float age, int on_wall) {
+    clear_drops();
+    spawn_drop(x, y, vy, size, on_wall);
+    body *b = drop_slot(0);
+    b->vx = vx;
+    b->age = age;
+    return b;
+}
+
+int count_lit(BITMAP *bmp) {
+    int lit = 0;
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++) lit += getpixel(bmp, x, y) != 0;
+    return lit;
+}
+
+// Length of the lit run through (x, y) along a row or a column.
+int lit_run(BITMAP *bmp, int x, int y, int dx, int dy) {
+    int n = 1;
+    for (int i = 1; getpixel(bmp, x + i * dx, y + i * dy) > 0; i++) n++;
+    for (int i = 1; getpixel(bmp, x - i * dx, y - i * dy) > 0; i++) n++;
+    return n;
+}
+
+const rgb_value BLACK{0, 0, 0};
+const rgb_value DROP{130, 6, 4};
+const rgb_value TRAIL{75, 0, 2};
+const rgb_value HIGHLIGHT{175, 60, 50};
+
+} // namespace
+
+TEST(random, generator_sequence_and_the_fed_source) {
+    random_seed(1);
+    const int expected[] = {16838, 5758, 10113, 17515};
+    EXPECT_EQ(random_draw(), expected[0]);
+    EXPECT_EQ(random_state(), 1103527590u);
+    {
+        fed_draws draws{7, 32767};
+        EXPECT_EQ(random_draw(), 7);
+        EXPECT_EQ(random_draw(), 32767);
+        EXPECT_EQ(random_state(), 1103527590u) << "fed draws must not move the generator";
+    }
+    for (int i = 1; i < 4; i++) EXPECT_EQ(random_draw(), expected[i]) << "draw " << i;
+}
+
+TEST(random, unit_and_range_at_chosen_draws) {
+    struct unit_case { int draw; float unit; } units[] = {
+        {0, 0.0f}, {16384, 0.5000152587890625f}, {32767, 1.0f},
+    };
+    for (const unit_case &c : units) {
+        fed_draws draws{c.draw};
+        EXPECT_EQ(random_unit(), c.unit) << "draw " << c.draw;
+        EXPECT_EQ(fed_taken, 1);
+    }
+    struct range_case { int draw; float a, b, value; } ranges[] = {
+        {0, -1.0f, 1.0f, -1.0f},
+        {16383, -1.0f, 1.0f, -3.0518509447574615e-05f},
+        {16384, -1.0f, 1.0f, 3.0518509447574615e-05f},
+        {32767, -1.0f, 1.0f, 1.0f},
+        {32767, 3.5f, 5.0f, 5.0f},
+        {0, 3.5f, 5.0f, 3.5f},
+    };
+    for (const range_case &c : ranges) {
+        fed_draws draws{c.draw};
+        EXPECT_EQ(random_range(c.a, c.b), c.value) << "draw " << c.draw << " in " << c.a << ".." << c.b;
+        EXPECT_EQ(fed_taken, 1);
+    }
+}
+
+TEST(alloc_body, takes_the_first_free_record_and_writes_every_field) {
+    body pool[3] = {};
+    pool[0].active = -1;
+    pool[2].active = -1;
+    pool[1] = body{9, 9, 9, 9, 9, 7.5f, 1, 0}; // leftovers of an earlier use
+    body *b = alloc_body(pool, 3, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f);
+    ASSERT_EQ(b, &pool[1]);
+    EXPECT_EQ(b->x, 1.0f);
+    EXPECT_EQ(b->y, 2.0f);
+    EXPECT_EQ(b->vx, 3.0f);
+    EXPECT_EQ(b->vy, 4.0f);
+    EXPECT_EQ(b->size, 5.0f);
+    EXPECT_EQ(b->age, 0.0f);
+    EXPECT_EQ(b->on_wall, 0);
+    EXPECT_EQ(b->active, -1);
+}
+
+TEST(alloc_body, full_or_empty_pool_returns_null_and_writes_nothing) {
+    body pool[2] = {{1, 1, 1, 1, 1, 1, 1, -1}, {2, 2, 2, 2, 2, 2, 0, -1}};
+    body before[2];
+    std::memcpy(before, pool, sizeof pool);
+    EXPECT_EQ(alloc_body(pool, 2, 5, 5, 5, 5, 5), nullptr);
+    EXPECT_EQ(std::memcmp(before, pool, sizeof pool), 0);
+
+    body free_pool[1] = {};
+    EXPECT_EQ(alloc_body(free_pool, 0, 5, 5, 5, 5, 5), nullptr);
+    EXPECT_EQ(alloc_body(free_pool, -3, 5, 5, 5, 5, 5), nullptr);
+    EXPECT_EQ(free_pool[0].active, 0);
+    EXPECT_EQ(free_pool[0].x, 0.0f);
+}
+
+TEST(update_body, first_step_from_rest_is_exact) {
+    body b{0, 0, 0, 0, 4.6f, 0, 0, -1};
+    update_body(&b, STEP);
+    EXPECT_EQ(b.vx, 0.0f);
+    EXPECT_EQ(b.vy, 40.875003814697266f);
+    EXPECT_EQ(b.y, 0.3406250476837158f) << "the position moves with the new velocity";
+    EXPECT_EQ(b.x, 0.0f);
+    EXPECT_EQ(b.age, STEP);
+}
+
+TEST(update_body, falling_from_rest_approaches_terminal_speed_from_below) {
+    body b{0, 0, 0, 0, 4.6f, 0, 0, -1};
+    for (int i = 0; i < 120; i++) update_body(&b, STEP);
+    EXPECT_EQ(b.vy, 3246.266845703125f);
+    for (int i = 120; i < 240; i++) update_body(&b, STEP);
+    EXPECT_EQ(b.vy, 3711.794921875f) << "drag with the single-precision 4.6";
+    for (int i = 240; i < 20000; i++) update_body(&b, STEP);
+    EXPECT_LT(b.vy, 3750.0f);
+    EXPECT_GT(b.vy, 3749.9f);
+}
+
+TEST(update_body, drag_opposes_motion_and_gravity_pulls_down) {
+    const double gravity_step = 4905.0 * STEP;
+    // Straight down at the terminal speed: drag cancels gravity.
+    body down{0, 0, 0, 3750.0f, 4.6f, 0, 0, -1};
+    update_body(&down, STEP);
+    EXPECT_NEAR(down.vy, 3750.0f, 1e-3);
+    // Rising: gravity and drag both slow it.
+    body up{0, 0, 0, -1000.0f, 4.6f, 0, 0, -1};
+    update_body(&up, STEP);
+    EXPECT_GT(up.vy - -1000.0, gravity_step + 1.0);
+    // Sideways: drag slows vx without reversing it.
+    body side{0, 0, 1000.0f, 0, 4.6f, 0, 0, -1};
+    update_body(&side, STEP);
+    EXPECT_LT(side.vx, 1000.0f - 1.0f);
+    EXPECT_GT(side.vx, 0.0f);
+    EXPECT_EQ(side.x, (float)((double)side.vx * STEP));
+}
+
+TEST(update_body, without_a_positive_size_falls_freely_and_stays_finite) {
+    const float sizes[] = {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float size : sizes) {
+        body b{10, 20, 300.0f, -100.0f, size, 0, 0, -1};
+        update_body(&b, STEP);
+        EXPECT_EQ(b.vx, 300.0f) << "size " << size;
+        EXPECT_EQ(b.vy, (float)(-100.0 + 4905.0 * STEP)) << "size " << size;
+        EXPECT_TRUE(std::isfinite(b.x) && std::isfinite(b.y)) << "size " << size;
+    }
+}
+
+TEST(body_radius, single_precision_results_near_integer_and_half_steps) {
+    struct radius_case { float size, radius; int truncated; } cases[] = {
+        {4.6f, 2.989999771118164f, 2},
+        {4.6153846f, 2.999999761581421f, 2},
+        {2.3076923f, 1.4999998807907104f, 1},
+        {3.8461537f, 2.499999761581421f, 2},
+        {6.9230766f, 4.499999523162842f, 4},
+        {7.6923075f, 4.999999523162842f, 4},
+    };
+    for (const radius_case &c : cases) {
+        float r = body_radius(c.size);
+        EXPECT_EQ(r, c.radius) << "size " << c.size;
+        EXPECT_EQ((int)r, c.truncated) << "size " << c.size;
+    }
+}
+
+TEST(draw_blob, radii_highlight_and_the_single_pixel_case) {
+    drops_init();
+    const int colour = makecol(130, 6, 4);
+    struct blob_case { int rx, ry, highlight_dx, highlight_dy, lit; } cases[] = {
+        {0, 0, 0, 0, 1},    // one pixel, no highlight
+        {-1, -2, 0, 0, 1},
+        {0, 1, 0, 0, 3},    // highlight on the centre
+        {3, 2, -1, -1, -1}, // -1: the library's shape, not counted
+        {2, 3, -1, -1, -1},
+    };
+    for (const blob_case &c : cases) {
+        BITMAP *bmp = make_test_bitmap(20, 20);
+        draw_blob(bmp, 10, 10, c.rx, c.ry, colour);
+        SCOPED_TRACE(testing::Message() << "radii " << c.rx << ", " << c.ry);
+        if (c.lit >= 0) {
+            EXPECT_EQ(count_lit(bmp), c.lit);
+        }
+        bool has_highlight = c.rx >= 1 || c.ry >= 1;
+        EXPECT_EQ(pixel_rgb(bmp, 10 + c.highlight_dx, 10 + c.highlight_dy), has_highlight ? HIGHLIGHT : DROP);
+        if (c.rx >= 1) {
+            EXPECT_EQ(lit_run(bmp, 10, 10, 1, 0), 2 * c.rx + 1);
+        }
+        if (c.ry >= 1) {
+            EXPECT_EQ(lit_run(bmp, 10, 10, 0, 1), 2 * c.ry + 1);
+        }
+        destroy_bitmap(bmp);
+    }
+}
+
+TEST(spawn_drop, takes_a_free_record_with_its_kind_and_drops_requests_when_full) {
+    clear_drops();
+    drop_slot(0)->active = -1;
+    spawn_drop(12.5f, 30.0f, -300.0f, 1.8f, 1);
+    const body *b = drop_slot(1);
+    EXPECT_EQ(b->active, -1);
+    EXPECT_EQ(b->on_wall, 1);
+    EXPECT_EQ(b->x, 12.5f);
+    EXPECT_EQ(b->y, 30.0f);
+    EXPECT_EQ(b->vx, 0.0f);
+    EXPECT_EQ(b->vy, -300.0f);
+    EXPECT_EQ(b->size, 1.8f);
+
+    for (int i = 0; i < DROP_SLOTS; i++) spawn_drop((float)i, 0, 0, 4.0f, 0);
+    body before[DROP_SLOTS];
+    for (int i = 0; i < DROP_SLOTS; i++) before[i] = *drop_slot(i);
+    spawn_drop(1.0f, 2.0f, 3.0f, 4.0f, 1);
+    for (int i = 0; i < DROP_SLOTS; i++)
+        EXPECT_EQ(std::memcmp(&before[i], drop_slot(i), sizeof(body)), 0) << "slot " << i;
+}
+
+TEST(update_streak, first_step_speed_and_drift_by_slot) {
+    // From (0, 100) at rest, size 4, age 0, with the sideways draw at its top (r = 1).
+    // Near x = 0 the drift shows whether x moved with vx before or after its rounding.
+    struct streak_case { int slot; float x, y, vx, vy, size; } cases[] = {
+        {0, 0.0037500003818422556f, 100.09062194824219f, 0.45000001788139343f, 10.875f, 3.9989125728607178f},
+        {1, 0.006987500470131636f, 100.40554809570312f, 0.8384999632835388f, 48.66602325439453f, 3.995133399963379f},
+        {2, 0.01022500079125166f, 100.63030242919922f, 1.227000117301941f, 75.63645935058594f, 3.992436408996582f},
+        {3, 0.004712500609457493f, 100.1340560913086f, 0.565500020980835f, 16.086889266967773f, 3.9983913898468018f},
+        {100, 0.0037500003818422556f, 100.05044555664062f, 0.45000001788139343f, 6.053427696228027f, 3.999394655227661f},
+        {255, 0.006812500301748514f, 100.09163665771484f, 0.8174999952316284f, 10.996763229370117f, 3.9989004135131836f},
+    };
+    for (const streak_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot);
+        body b{0.0f, 100.0f, 0, 0, 4.0f, 0, 1, -1};
+        fed_draws draws{32767};
+        update_streak(&b, c.slot, STEP);
+        EXPECT_EQ(fed_taken, 1);
+        EXPECT_EQ(b.vy, c.vy);
+        EXPECT_EQ(b.vx, c.vx);
+        EXPECT_EQ(b.x, c.x);
+        EXPECT_EQ(b.y, c.y);
+        EXPECT_EQ(b.size, c.size);
+        EXPECT_EQ(b.age, STEP);
+        EXPECT_EQ(b.active, -1);
+    }
+}
+
+TEST(update_streak, ends_once_its_size_falls_below_one) {
+    // Slot 27 is the fastest (99.3 px/s); from size 1.0 one step loses about 0.01.
+    struct end_case { int slot; float size; bool ends; } cases[] = {
+        {27, 1.0f, true}, {0, 0.5f, true}, {0, -1.0f, true}, {0, 1.5f, false},
+    };
+    for (const end_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << ", size " << c.size);
+        body b{100.0f, 100.0f, 0, 0, c.size, 0, 1, -1};
+        update_streak(&b, c.slot, STEP);
+        EXPECT_EQ(b.active != 0, !c.ends);
+    }
+}
+
+TEST(drops_update, horizontal_bounds_after_the_motion) {
+    pool_init();
+    struct bounds_case { float x; bool stays; } cases[] = {
+        {640.0f, false}, {639.99f, true}, {-0.0f, true}, {-0.001f, false}, {0.0f, true},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const bounds_case &c : cases) {
+        place_drop(c.x, 100.0f, 0, 0, 4.0f, 0, 0);
+        drops_update(STEP);
+        EXPECT_EQ(drop_slot(0)->active != 0, c.stays) << "x " << c.x;
+    }
+}
+
+TEST(drops_update, a_drop_lands_when_it_reaches_its_columns_surface) {
+    pool_init();
+    const int column = 300;
+    const float surface = (float)pool_surface_y(column);
+    // With a zero step nothing moves, so y is tested exactly as placed.
+    struct landing_case { float y; bool lands; } cases[] = {
+        {surface, true}, {surface + 3.0f, true}, {surface - 0.5f, false},
+    };
+    for (const landing_case &c : cases) {
+        place_drop(column + 0.75f, c.y, 0, 200.0f, 4.0f, 0, 0);
+        drops_update(0.0f);
+        EXPECT_EQ(drop_slot(0)->active == 0, c.lands) << "y " << c.y << " over surface " << surface;
+    }
+}
+
+TEST(drops_update, steps_every_active_drop_by_its_kind) {
+    pool_init();
+    clear_drops();
+    spawn_drop(100.0f, 100.0f, 0, 4.6f, 0);
+    spawn_drop(200.0f, 100.0f, 0, 4.0f, 1);
+    fed_draws draws{32767};
+    drops_update(STEP);
+    EXPECT_EQ(drop_slot(0)->vy, 40.875003814697266f);
+    EXPECT_EQ(drop_slot(1)->vy, 48.66602325439453f) << "slot 1 as a wall streak";
+    EXPECT_EQ(drop_slot(1)->vx, 0.8384999632835388f);
+    EXPECT_EQ(fed_taken, 1) << "one sideways draw for the one streak";
+}
+
+TEST(drops_draw, trail_length_follows_the_speed) {
+    drops_init();
+    const float below_240 = std::nextafter(240.0f, 0.0f);
+    // A size-0.5 drop is a single pixel, so the trail shows above it.
+    struct trail_case { float vy; int length; } cases[] = {
+        {240.0f, 2}, {below_240, 0}, {1000.0f, 8}, {-500.0f, 0}, {99.3f, 0},
+    };
+    for (const trail_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "vy " << c.vy);
+        BITMAP *bmp = make_test_bitmap(40, 40);
+        place_drop(20.5f, 30.9f, 0, c.vy, 0.5f, 2.0f, 0);
+        drops_draw(bmp);
+        EXPECT_EQ(pixel_rgb(bmp, 20, 30), DROP);
+        for (int i = 1; i <= c.length; i++) EXPECT_EQ(pixel_rgb(bmp, 20, 30 - i), TRAIL) << "row " << 30 - i;
+        EXPECT_EQ(pixel_rgb(bmp, 20, 30 - c.length - 1), BLACK);
+        EXPECT_EQ(count_lit(bmp), c.length + 1);
+        destroy_bitmap(bmp);
+    }
+}
+
+TEST(drops_draw, a_fresh_drop_wobbles) {
+    drops_init();
+    struct wobble_case { float age; int rx, ry; } cases[] = {
+        {0.0f, 3, 3}, {1.0f / 24.0f, 3, 2}, {1.0f / 12.0f, 3, 3}, {1.0f / 8.0f, 2, 3}, {1.0f, 3, 3},
+    };
+    for (const wobble_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "age " << c.age);
+        BITMAP *bmp = make_test_bitmap(40, 40);
+        place_drop(20.2f, 20.7f, 0, 0, 4.0f, c.age, 0);
+        drops_draw(bmp);
+        EXPECT_EQ(lit_run(bmp, 20, 20, 1, 0), 2 * c.rx + 1);
+        EXPECT_EQ(lit_run(bmp, 20, 20, 0, 1), 2 * c.ry + 1);
+        EXPECT_EQ(pixel_rgb(bmp, 20, 20), DROP);
+        EXPECT_EQ(pixel_rgb(bmp, 20 - c.rx / 2, 20 - c.ry / 2), HIGHLIGHT);
+        destroy_bitmap(bmp);
+    }
+}
+
+TEST(drops_draw, walks_slots_upward_and_skips_free_records) {
+    drops_init();
+    BITMAP *bmp = make_test_bitmap(40, 40);
+    clear_drops();
+    spawn_drop(20.0f, 20.0f, 0, 0.5f, 0);      // slot 0: one pixel at (20, 20)
+    spawn_drop(20.0f, 24.0f, 1000.0f, 0.5f, 0); // slot 1: its trail covers (20, 16..23)
+    spawn_drop(5.0f, 5.0f, 0, 0.5f, 0);
+    drop_slot(2)->active = 0;
+    drop_slot(0)->age = drop_slot(1)->age = 2.0f;
+    drops_draw(bmp);
+    EXPECT_EQ(pixel_rgb(bmp, 20, 20), TRAIL);
+    EXPECT_EQ(pixel_rgb(bmp, 5, 5), BLACK);
+    destroy_bitmap(bmp);
+}
