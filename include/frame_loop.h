@@ -1,0 +1,35 @@
+#ifndef OOZE_FRAME_LOOP_H
+#define OOZE_FRAME_LOOP_H
+
+#include <atomic>
+
+#include <allegro.h>
+
+enum {
+    SCREEN_W_PX = 640,
+    SCREEN_H_PX = 480,
+    TICKS_PER_SECOND = 60,
+    MAX_TICKS_PER_FRAME = 4   // catch-up limit; a larger backlog is dropped
+};
+
+// One tick of the simulation, given its index; one frame's drawing, given the ticks run so far.
+typedef void (*tick_action)(int tick_index);
+typedef void (*frame_action)(BITMAP *buffer, int tick_index);
+
+// The 60 Hz timer's side: the callback only counts, from the library's timer thread.
+void tick_callback(void);
+std::atomic<int> &tick_counter(void);     // main's start-up and loop
+void lock_tick_memory(void);              // main, before the callback is installed
+
+// The loop's side, driven by main with the real counter and by tests with their own.
+// Runs the ticks due this frame, at most four, and returns how many ran.
+int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick);
+// Frames until Esc; returns the tick index reached.
+int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw);
+
+// What the real program does per tick and per frame.
+void run_tick(int tick_index);                   // scene, then scroller
+void draw_frame(BITMAP *buffer, int tick_index); // scene, scroller, signature, then the screen
+void draw_signature(BITMAP *bmp);                // the corner text over everything else
+
+#endif

@@ -1,0 +1,79 @@
+// The fixed-rate loop: ticks of 1/60 s counted by the timer, run in small batches, one frame each.
+#include "frame_loop.h"
+
+#include "scene.h"
+#include "scroller.h"
+
+// The library calls the timer from its own thread, so the counter must be a lock-free atomic of
+// an int's size for the lock below and the read-modify-writes to mean what they say.
+static_assert(sizeof(std::atomic<int>) == sizeof(int), "tick counter must be int-sized");
+static_assert(std::atomic<int>::is_always_lock_free, "tick counter must be lock-free");
+
+static const char SIGNATURE_TEXT[] = "qvr 2026";
+static const int SIGNATURE_RIGHT_X = 632;
+static const int SIGNATURE_TOP_Y = 464;
+static const int SHADOW_OFFSET_PX = 1;   // down and to the right
+static const int NO_BACKGROUND = -1;
+
+static std::atomic<int> ticks_due(0);
+
+void tick_callback(void) {
+    ticks_due.fetch_add(1);
+}
+END_OF_FUNCTION(tick_callback)
+
+std::atomic<int> &tick_counter(void) {
+    return ticks_due;
+}
+
+void lock_tick_memory(void) {
+    LOCK_VARIABLE(ticks_due);
+    LOCK_FUNCTION(tick_callback);
+}
+
+int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick) {
+    int ran = 0;
+    // The counter is tested first, so a tick arriving during the fourth still gets dropped below.
+    while (counter.load() > 0 && ran < MAX_TICKS_PER_FRAME) {
+        tick(tick_index);
+        tick_index += 1;
+        counter.fetch_sub(1);
+        ran += 1;
+    }
+    // A full batch drops the backlog; a short one ended at 0 and keeps what arrives while drawing.
+    if (ran == MAX_TICKS_PER_FRAME) counter.store(0);
+    return ran;
+}
+
+static void wait_for_tick(std::atomic<int> &counter) {
+    while (counter.load() == 0) rest(1);
+}
+
+int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw) {
+    int tick_index = 0;
+    while (!key[KEY_ESC]) {
+        wait_for_tick(counter);
+        run_frame_ticks(counter, tick_index, tick);
+        draw(buffer, tick_index);
+    }
+    return tick_index;
+}
+
+void run_tick(int tick_index) {
+    scene_update(tick_index);
+    scroller_update();
+}
+
+void draw_frame(BITMAP *buffer, int tick_index) {
+    scene_draw(buffer);
+    scroller_draw(buffer, tick_index);
+    draw_signature(buffer);
+    blit(buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+}
+
+void draw_signature(BITMAP *bmp) {
+    textout_right_ex(bmp, font, SIGNATURE_TEXT, SIGNATURE_RIGHT_X + SHADOW_OFFSET_PX,
+                     SIGNATURE_TOP_Y + SHADOW_OFFSET_PX, makecol(0, 0, 0), NO_BACKGROUND);
+    textout_right_ex(bmp, font, SIGNATURE_TEXT, SIGNATURE_RIGHT_X, SIGNATURE_TOP_Y,
+                     makecol(255, 255, 255), NO_BACKGROUND);
+}
