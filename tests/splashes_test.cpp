@@ -1,12 +1,54 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "allegro_env.h"
+#include "drops.h"
+#include "pool.h"
 #include "splashes.h"
 
 namespace {
+
+// Feeds chosen draws to the scene's generator and counts the draws taken. Past the end of
+// the script every draw is 16384.
+std::vector<int> script;
+size_t script_next;
+int draws_taken;
+
+int scripted_draw() {
+    draws_taken++;
+    return script_next < script.size() ? script[script_next++] : 16384;
+}
+
+struct scripted_random {
+    explicit scripted_random(std::vector<int> draws) {
+        script = std::move(draws);
+        script_next = 0;
+        draws_taken = 0;
+        random_set_source(scripted_draw);
+    }
+    ~scripted_random() { random_set_source(nullptr); }
+};
+
+int active_droplets() {
+    int n = 0;
+    for (int i = 0; i < DROPLET_SLOTS; i++) n += droplet_slot(i)->active != 0;
+    return n;
+}
+
+int active_events() {
+    int n = 0;
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) n += splash_event_slot(i)->active != 0;
+    return n;
+}
+
+body *put_droplet(int slot, float x, float y, float vx, float vy, float size, int on_wall) {
+    body *d = droplet_slot(slot);
+    *d = body{x, y, vx, vy, size, 0.0f, on_wall, -1};
+    return d;
+}
 
 rgb_value wall_rgb(int x, int y) { return rgb_of((int)wall_row(y)[x]); }
 
@@ -108,4 +150,313 @@ TEST(wall, amounts_outside_0_to_1_are_clamped) {
     }
     stain_pixel(x, 20, INFINITY);
     EXPECT_EQ(wall_rgb(x, 20), (rgb_value{90, 0, 4}));
+}
+
+// ---- Impacts ----
+
+TEST(drop_landed, droplet_count_and_splash_threshold) {
+    struct landing_case {
+        const char *what;
+        float size, vy;
+        int droplets;
+        bool splash;
+    };
+    const landing_case cases[] = {
+        {"size 4 at 1000 px/s", 4.0f, 1000.0f, 6, true},
+        {"size 2 at 400 px/s", 2.0f, 400.0f, 1, false},
+        {"size 1.2 at 500 px/s", 1.2f, 500.0f, 0, false},
+        {"20 before the cap", 5.0f, 2500.0f, 16, true},
+        {"both splash bounds inclusive", 3.0f, 750.0f, 3, true},
+        {"size just below 3", std::nextafter(3.0f, 0.0f), 5000.0f, 16, false},
+        {"n just below 1.5", 8.0f, 749.99f, 9, false},
+        {"vy 0", 6.0f, 0.0f, 0, false},
+        {"vy negative", 6.0f, -800.0f, 0, false},
+    };
+    scripted_random draws({});
+    for (const landing_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = 0;
+        for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) splash_event_slot(i)->active = 0;
+        drop_landed(250.0f, 400.0f, c.size, c.vy);
+        EXPECT_EQ(active_droplets(), c.droplets);
+        EXPECT_EQ(active_events(), c.splash ? 1 : 0);
+    }
+}
+
+TEST(drop_landed, opens_a_splash_event_at_the_truncated_column) {
+    scripted_random draws({});
+    splash_event_slot(0)->active = -1;
+    *splash_event_slot(1) = splash_event{7, 9.0f, 9.0f, 0.3f, -1, 0}; // a used record, now free
+    drop_landed(123.9f, 400.0f, 4.0f, 1000.0f);
+    const splash_event *e = splash_event_slot(1);
+    EXPECT_EQ(e->active, -1);
+    EXPECT_EQ(e->x, 123);
+    EXPECT_EQ(e->size, 4.0f);
+    EXPECT_EQ(e->speed, 2.0f);
+    EXPECT_EQ(e->age, 0.0f);
+    EXPECT_EQ(e->released, 0);
+    EXPECT_EQ(splash_event_slot(2)->active, 0);
+}
+
+TEST(drop_landed, all_splash_events_in_use_still_throw_droplets) {
+    scripted_random draws({});
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) *splash_event_slot(i) = splash_event{i, 1.0f, 1.0f, 0.1f, 0, -1};
+    drop_landed(300.0f, 400.0f, 4.0f, 1000.0f);
+    EXPECT_EQ(active_droplets(), 6);
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) EXPECT_EQ(splash_event_slot(i)->x, i);
+}
+
+TEST(drop_landed, droplets_take_their_draws_in_order) {
+    // Pass 1: angle, speed, side (1.0: left), size, sticky (0.0: sticky).
+    // Pass 2: angle 0.25, speed 0.45 of vy, side (0.0: right), size 1.2, sticky (1.0: plain).
+    // Pass 3: angle 1.3, speed 0.15 of vy, side just below 0.5 (right), size, sticky just
+    // above 0.45 (plain). Pass 4: sticky just below 0.45.
+    scripted_random draws({16384, 8192, 32767, 0, 0,
+                           0, 32767, 0, 32767, 32767,
+                           32767, 0, 16383, 20000, 14746,
+                           16384, 16384, 16384, 16384, 14745});
+    droplet_slot(1)->active = -1;
+    drop_landed(200.6f, 400.0f, 3.0f, 1000.0f); // 4.8 droplets: 4 passes
+    EXPECT_EQ(draws_taken, 4 * 5);
+
+    struct expected_droplet {
+        int slot;
+        float vx, vy, size;
+        int on_wall;
+    };
+    const expected_droplet expected[] = {
+        {0, -160.74385f, -157.44029f, 0.3f, -1},
+        {2, 436.01059f, -111.33178f, 1.2f, 0},
+        {3, 40.124832f, -144.53373f, 0.84933323f, 0},
+    };
+    for (const expected_droplet &e : expected) {
+        SCOPED_TRACE(e.slot);
+        const body *d = droplet_slot(e.slot);
+        EXPECT_EQ(d->active, -1);
+        EXPECT_EQ(d->x, 200.6f);
+        EXPECT_EQ(d->y, 399.0f);
+        EXPECT_FLOAT_EQ(d->vx, e.vx);
+        EXPECT_FLOAT_EQ(d->vy, e.vy);
+        EXPECT_FLOAT_EQ(d->size, e.size);
+        EXPECT_EQ(d->age, 0.0f);
+        EXPECT_EQ(d->on_wall, e.on_wall);
+    }
+    EXPECT_EQ(droplet_slot(4)->on_wall, -1);
+    EXPECT_EQ(droplet_slot(5)->active, 0);
+}
+
+TEST(drop_landed, sticky_draw_only_when_a_record_was_taken) {
+    struct pool_case {
+        int free_slots;
+        int draws; // six passes of four, plus one per droplet taken
+    };
+    const pool_case cases[] = {{DROPLET_SLOTS, 30}, {1, 25}, {0, 24}};
+    for (const pool_case &c : cases) {
+        SCOPED_TRACE(c.free_slots);
+        for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = i < DROPLET_SLOTS - c.free_slots ? -1 : 0;
+        scripted_random draws({});
+        drop_landed(320.0f, 400.0f, 4.0f, 1000.0f);
+        EXPECT_EQ(draws_taken, c.draws);
+        EXPECT_EQ(active_droplets(), std::min<int>(DROPLET_SLOTS, DROPLET_SLOTS - c.free_slots + 6));
+    }
+}
+
+// ---- Stains left by droplets ----
+
+namespace {
+
+struct offset {
+    int dx, dy;
+};
+
+// Every wall pixel within 6 of (px, py) other than the listed ones is still black.
+void expect_only_stained(int px, int py, std::initializer_list<offset> stained) {
+    for (int dy = -6; dy <= 6; dy++)
+        for (int dx = -6; dx <= 6; dx++) {
+            bool listed = false;
+            for (const offset &o : stained) listed = listed || (o.dx == dx && o.dy == dy);
+            if (!listed) {
+                EXPECT_EQ(wall_row(py + dy)[px + dx], 0u) << "at offset " << dx << ", " << dy;
+            }
+        }
+}
+
+} // namespace
+
+TEST(stain_droplet, block_side_follows_the_size) {
+    const rgb_value block{54, 0, 2};
+    body big{100.9f, 50.2f, 0.0f, 0.0f, 0.8f, 0.0f, -1, -1};
+    stain_droplet(&big);
+    EXPECT_EQ(wall_rgb(100, 50), block);
+    EXPECT_EQ(wall_rgb(101, 50), block);
+    EXPECT_EQ(wall_rgb(100, 51), block);
+    EXPECT_EQ(wall_rgb(101, 51), block);
+    expect_only_stained(100, 50, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+
+    body small{200.0f, 50.0f, 0.0f, 0.0f, 0.79f, 0.0f, -1, -1};
+    stain_droplet(&small);
+    EXPECT_EQ(wall_rgb(200, 50), block);
+    expect_only_stained(200, 50, {{0, 0}});
+
+    EXPECT_EQ(big.x, 100.9f); // the record is left as it was
+    EXPECT_EQ(big.active, -1);
+}
+
+TEST(stain_droplet, trail_runs_ahead_along_the_motion) {
+    struct trail_case {
+        float vx, vy;
+        offset trail[3];
+    };
+    const trail_case cases[] = {
+        {120.0f, -160.0f, {{0, -1}, {1, -2}, {2, -3}}},
+        {0.0f, -200.0f, {{0, -1}, {0, -3}, {0, -4}}},
+        {0.0f, 200.0f, {{0, 1}, {0, 3}, {0, 4}}},
+        {-200.0f, 0.0f, {{-1, 0}, {-3, 0}, {-4, 0}}},
+    };
+    // 0.75, 0.5 and 0.25 of 0.6 on black.
+    const rgb_value trail_colour[3] = {{40, 0, 1}, {27, 0, 1}, {13, 0, 0}};
+    int px = 40;
+    for (const trail_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vx << ", " << c.vy);
+        body d{px + 0.5f, 100.5f, c.vx, c.vy, 0.5f, 0.0f, -1, -1};
+        stain_droplet(&d);
+        EXPECT_EQ(wall_rgb(px, 100), (rgb_value{54, 0, 2}));
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(wall_rgb(px + c.trail[k].dx, 100 + c.trail[k].dy), trail_colour[k]) << "k " << k + 1;
+        expect_only_stained(px, 100, {{0, 0}, c.trail[0], c.trail[1], c.trail[2]});
+        px += 20;
+    }
+}
+
+TEST(stain_droplet, trail_only_above_150_px_per_s) {
+    body at{300.0f, 200.0f, 0.0f, 150.0f, 0.5f, 0.0f, -1, -1};
+    stain_droplet(&at);
+    expect_only_stained(300, 200, {{0, 0}});
+
+    body above{320.0f, 200.0f, 0.0f, std::nextafter(150.0f, 200.0f), 0.5f, 0.0f, -1, -1};
+    stain_droplet(&above);
+    expect_only_stained(320, 200, {{0, 0}, {0, 1}, {0, 3}, {0, 4}});
+}
+
+TEST(stain_droplet, first_trail_amount_is_just_above_0_45) {
+    // 20 x 0.45 rounds either side of 9: the nearest float to 0.45 would give red 78.
+    set_wall(51, 300, 70, 0, 2);
+    body d{50.0f, 300.0f, 200.0f, 0.0f, 0.5f, 0.0f, -1, -1};
+    stain_droplet(&d);
+    EXPECT_EQ(wall_rgb(51, 300), (rgb_value{79, 0, 2}));
+}
+
+TEST(stain_droplet, trail_pixel_inside_the_block_is_stained_twice) {
+    body d{400.0f, 300.0f, 200.0f, 0.0f, 1.0f, 0.0f, -1, -1};
+    stain_droplet(&d);
+    EXPECT_EQ(wall_rgb(400, 300), (rgb_value{54, 0, 2}));
+    EXPECT_EQ(wall_rgb(401, 300), (rgb_value{70, 0, 2}));
+    EXPECT_EQ(wall_rgb(403, 300), (rgb_value{27, 0, 1}));
+    EXPECT_EQ(wall_rgb(404, 300), (rgb_value{13, 0, 0}));
+    expect_only_stained(400, 300, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {3, 0}, {4, 0}});
+}
+
+TEST(stain_droplet, pixels_off_the_wall_are_skipped) {
+    body corner{639.5f, 479.5f, 300.0f, 300.0f, 1.0f, 0.0f, -1, -1};
+    stain_droplet(&corner);
+    EXPECT_EQ(wall_rgb(639, 479), (rgb_value{54, 0, 2}));
+
+    body top_left{0.5f, 0.5f, -100.0f, -300.0f, 1.0f, 0.0f, -1, -1};
+    stain_droplet(&top_left);
+    EXPECT_EQ(wall_rgb(0, 0), (rgb_value{54, 0, 2}));
+    EXPECT_EQ(wall_rgb(1, 0), (rgb_value{54, 0, 2}));
+    EXPECT_EQ(wall_rgb(0, 1), (rgb_value{54, 0, 2}));
+    EXPECT_EQ(wall_rgb(1, 1), (rgb_value{54, 0, 2}));
+
+    int stained = 0;
+    for (int y = 0; y < WALL_H; y++)
+        for (int x = 0; x < WALL_W; x++) stained += wall_row(y)[x] != 0;
+    EXPECT_EQ(stained, 5);
+}
+
+// ---- Droplets in flight ----
+
+namespace {
+
+const float TICK_STEP = 1.0f / 120.0f;
+
+// A calm pool whose rest line is row 400; the ripples move a column by a row or two.
+void calm_pool() {
+    pool_init();
+    pool_set_level(80.0f);
+    pool_update(0.0f, 1.0f / 60.0f);
+}
+
+} // namespace
+
+TEST(droplets_update, sticky_droplet_may_end_on_the_wall_before_it_moves) {
+    calm_pool();
+    // The chance per tick is 6 x 1/120 = 0.05: draw 1638 is below it, 1639 is not.
+    struct stick_case {
+        int draw;
+        bool sticks;
+    };
+    const stick_case cases[] = {{0, true}, {1638, true}, {1639, false}, {32767, false}};
+    int x = 100;
+    for (const stick_case &c : cases) {
+        SCOPED_TRACE(c.draw);
+        for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = 0;
+        body *d = put_droplet(0, x + 0.5f, 200.5f, 0.0f, -300.0f, 0.5f, -1);
+        scripted_random draws({c.draw});
+        droplets_update(TICK_STEP);
+        EXPECT_EQ(draws_taken, 1);
+        if (c.sticks) {
+            EXPECT_EQ(d->active, 0);
+            EXPECT_EQ(d->y, 200.5f); // stained where the last step left it
+            expect_only_stained(x, 200, {{0, 0}, {0, -1}, {0, -3}, {0, -4}});
+        } else {
+            EXPECT_EQ(d->active, -1);
+            EXPECT_LT(d->y, 200.5f);
+            expect_only_stained(x, 200, {});
+        }
+        x += 20;
+    }
+}
+
+TEST(droplets_update, plain_droplets_take_no_draw_and_never_stain) {
+    calm_pool();
+    put_droplet(3, 300.5f, 300.5f, 0.0f, -100.0f, 1.0f, 0);
+    put_droplet(9, 310.5f, 300.5f, 0.0f, -100.0f, 1.0f, 0);
+    scripted_random draws({0});
+    droplets_update(TICK_STEP);
+    EXPECT_EQ(draws_taken, 0);
+    EXPECT_EQ(droplet_slot(3)->active, -1);
+    EXPECT_EQ(droplet_slot(9)->active, -1);
+    EXPECT_LT(droplet_slot(3)->y, 300.5f);
+    EXPECT_TRUE(wall_is_black());
+}
+
+TEST(droplets_update, droplets_end_at_the_sides_and_at_the_pool) {
+    calm_pool();
+    struct flight_case {
+        const char *what;
+        float x, y_above_surface, vx, vy;
+        int on_wall;
+        bool stays;
+    };
+    const flight_case cases[] = {
+        {"just past the left edge", 0.2f, 100.0f, -60.0f, 0.0f, 0, false},
+        {"sticky, past the left edge", 0.2f, 100.0f, -60.0f, 0.0f, -1, false},
+        {"just past the right edge", 639.9f, 100.0f, 60.0f, 0.0f, 0, false},
+        {"at the right edge", 639.5f, 100.0f, 0.0f, 0.0f, 0, true},
+        {"into the pool", 200.0f, 0.5f, 0.0f, 200.0f, 0, false},
+        {"sticky, into the pool", 210.0f, 0.5f, 0.0f, 200.0f, -1, false},
+        {"just above the pool", 220.0f, 3.0f, 0.0f, 0.0f, 0, true},
+        {"above the top edge", 230.0f, 450.0f, 0.0f, -500.0f, 0, true},
+    };
+    for (int i = 0; i < (int)(sizeof cases / sizeof cases[0]); i++) {
+        const flight_case &c = cases[i];
+        float surface = (float)pool_surface_y((int)c.x);
+        put_droplet(i, c.x, surface - c.y_above_surface, c.vx, c.vy, 0.5f, c.on_wall);
+    }
+    scripted_random draws({32767, 32767});
+    droplets_update(TICK_STEP);
+    for (int i = 0; i < (int)(sizeof cases / sizeof cases[0]); i++)
+        EXPECT_EQ(droplet_slot(i)->active != 0, cases[i].stays) << cases[i].what;
+    EXPECT_TRUE(wall_is_black());
 }
