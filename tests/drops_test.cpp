@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 #include "allegro_env.h"
 #include "drops.h"
@@ -387,4 +388,94 @@ TEST(drops_draw, walks_slots_upward_and_skips_free_records) {
     EXPECT_EQ(pixel_rgb(bmp, 20, 20), TRAIL);
     EXPECT_EQ(pixel_rgb(bmp, 5, 5), BLACK);
     destroy_bitmap(bmp);
+}
+
+namespace {
+
+const rgb_value STAINED_ONCE{31, 0, 1};  // one 0.35 stain on the black wall
+const rgb_value STAINED_TWICE{51, 0, 2};
+
+rgb_value wall_rgb(int x, int y) { return rgb_of((int)wall_row(y)[x]); }
+
+// Which of the columns x0..x0+n-1 of a row are stained, as a string of '#' and '.'.
+std::string stained_columns(int y, int x0, int n) {
+    std::string s;
+    for (int x = x0; x < x0 + n; x++) s += wall_rgb(x, y) == BLACK ? '.' : '#';
+    return s;
+}
+
+} // namespace
+
+TEST(stain_streak, band_width_follows_the_size) {
+    struct band_case { float size; const char *columns; } cases[] = {
+        // columns 97..103, the band's x at 100
+        {0.5f, "...#..."}, {2.0f, "...#..."}, {2.2f, "..##..."}, {3.5f, "..###.."},
+        {4.5f, ".####.."}, {6.0f, ".#####."},
+    };
+    int row = 10;
+    for (const band_case &c : cases) {
+        stain_streak(100, row, row, c.size);
+        EXPECT_EQ(stained_columns(row, 97, 7), c.columns) << "size " << c.size;
+        EXPECT_EQ(wall_rgb(100, row), STAINED_ONCE);
+        EXPECT_EQ(stained_columns(row - 1, 97, 7), ".......");
+        EXPECT_EQ(stained_columns(row + 1, 97, 7), ".......");
+        row += 3;
+    }
+}
+
+TEST(stain_streak, rows_inclusive_and_clipped_to_the_wall) {
+    stain_streak(50, 20, 22, 2.0f);
+    for (int y = 19; y <= 23; y++)
+        EXPECT_EQ(wall_rgb(50, y), (y >= 20 && y <= 22) ? STAINED_ONCE : BLACK) << "row " << y;
+    stain_streak(60, 30, 29, 2.0f); // no row when the end lies above the start
+    EXPECT_EQ(wall_rgb(60, 30), BLACK);
+    EXPECT_EQ(wall_rgb(60, 29), BLACK);
+    // Bands over the edges stain only what lies on the wall.
+    stain_streak(0, -5, 1, 4.5f);
+    EXPECT_EQ(stained_columns(0, 0, 3), "##.");
+    EXPECT_EQ(stained_columns(1, 0, 3), "##.");
+    stain_streak(639, 478, 485, 4.5f);
+    EXPECT_EQ(stained_columns(479, 636, 4), ".###");
+    stain_streak(-1000000000, -1000000000, 1000000000, 1.0e30f);
+}
+
+TEST(update_streak, stains_every_row_it_passes_with_the_size_before_the_loss) {
+    // Slot 1 from y 100.9 moves about 0.41 px, to row 101. Size 4.4 gives a band of 4,
+    // the size after this step's loss (about 4.395) one of 3.
+    body b{300.0f, 100.9f, 0, 0, 4.4f, 0, 1, -1};
+    fed_draws draws{16384};
+    update_streak(&b, 1, STEP);
+    ASSERT_EQ((int)b.y, 101);
+    ASSERT_EQ((int)b.x, 300);
+    EXPECT_EQ(stained_columns(99, 297, 6), "......");
+    EXPECT_EQ(stained_columns(100, 297, 6), ".####.");
+    EXPECT_EQ(stained_columns(101, 297, 6), ".####.");
+    EXPECT_EQ(stained_columns(102, 297, 6), "......");
+    update_streak(&b, 1, STEP);
+    EXPECT_EQ(wall_rgb(300, 101), STAINED_TWICE) << "the row where one step ends starts the next";
+}
+
+TEST(update_streak, a_streak_used_up_leaves_a_last_stain_below_its_band) {
+    // Slot 27 (99.3 px/s) from size 1.0: one step of about 0.8 px brings it under 1.0.
+    body b{300.5f, 200.3f, 0, 0, 1.0f, 0, 1, -1};
+    fed_draws draws{16384};
+    update_streak(&b, 27, STEP);
+    ASSERT_EQ((int)b.y, 201);
+    EXPECT_EQ(b.active, 0);
+    EXPECT_EQ(wall_rgb(300, 199), BLACK);
+    EXPECT_EQ(wall_rgb(300, 200), STAINED_ONCE);
+    EXPECT_EQ(wall_rgb(300, 201), STAINED_TWICE);
+    EXPECT_EQ(wall_rgb(300, 202), STAINED_ONCE);
+    EXPECT_EQ(wall_rgb(300, 203), BLACK);
+    EXPECT_EQ(stained_columns(201, 298, 5), "..#..");
+}
+
+TEST(drops_update, a_streak_past_the_left_edge_stains_then_leaves) {
+    pool_init();
+    clear_drops();
+    spawn_drop(-0.4f, 100.0f, 0, 4.0f, 1);
+    fed_draws draws{0}; // drift to the left
+    drops_update(STEP);
+    EXPECT_EQ(drop_slot(0)->active, 0);
+    EXPECT_EQ(stained_columns(100, 0, 3), "##.") << "band around column 0, the truncated x";
 }
