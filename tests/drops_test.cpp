@@ -49,6 +49,12 @@ body *place_drop(float x, float y, float vx, float vy, float size, float age, in
     return b;
 }
 
+// The pool at its rest line, its surface rows computed once.
+void pool_at_rest(void) {
+    pool_init();
+    pool_update(0.0f, 1.0f / 60.0f);
+}
+
 int count_lit(BITMAP *bmp) {
     int lit = 0;
     for (int y = 0; y < bmp->h; y++)
@@ -297,7 +303,7 @@ TEST(update_streak, ends_once_its_size_falls_below_one) {
 }
 
 TEST(drops_update, horizontal_bounds_after_the_motion) {
-    pool_init();
+    pool_at_rest();
     struct bounds_case { float x; bool stays; } cases[] = {
         {640.0f, false}, {639.99f, true}, {-0.0f, true}, {-0.001f, false}, {0.0f, true},
         {std::numeric_limits<float>::quiet_NaN(), false},
@@ -310,7 +316,7 @@ TEST(drops_update, horizontal_bounds_after_the_motion) {
 }
 
 TEST(drops_update, a_drop_lands_when_it_reaches_its_columns_surface) {
-    pool_init();
+    pool_at_rest();
     const int column = 300;
     const float surface = (float)pool_surface_y(column);
     // With a zero step nothing moves, so y is tested exactly as placed.
@@ -325,7 +331,7 @@ TEST(drops_update, a_drop_lands_when_it_reaches_its_columns_surface) {
 }
 
 TEST(drops_update, steps_every_active_drop_by_its_kind) {
-    pool_init();
+    pool_at_rest();
     clear_drops();
     spawn_drop(100.0f, 100.0f, 0, 4.6f, 0);
     spawn_drop(200.0f, 100.0f, 0, 4.0f, 1);
@@ -471,7 +477,7 @@ TEST(update_streak, a_streak_used_up_leaves_a_last_stain_below_its_band) {
 }
 
 TEST(drops_update, a_streak_past_the_left_edge_stains_then_leaves) {
-    pool_init();
+    pool_at_rest();
     clear_drops();
     spawn_drop(-0.4f, 100.0f, 0, 4.0f, 1);
     fed_draws draws{0}; // drift to the left
