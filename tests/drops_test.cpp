@@ -485,3 +485,34 @@ TEST(drops_update, a_streak_past_the_left_edge_stains_then_leaves) {
     EXPECT_EQ(drop_slot(0)->active, 0);
     EXPECT_EQ(stained_columns(100, 0, 3), "##.") << "band around column 0, the truncated x";
 }
+
+TEST(drops_update, a_landing_hands_the_drops_x_the_surface_row_and_its_new_speed_to_the_impact) {
+    pool_at_rest();
+    const int column = 300;
+    const float surface = (float)pool_surface_y(column);
+    // From 1000 px/s one step brings it to 1037.5323 px/s and about 8.6 px lower.
+    place_drop(column + 0.75f, surface - 0.5f, 0, 1000.0f, 4.0f, 0.5f, 0);
+    drops_update(STEP);
+    EXPECT_EQ(drop_slot(0)->active, 0);
+    const splash_event *e = splash_event_slot(0);
+    EXPECT_NE(e->active, 0) << "size 4 at about 2 x 500 px/s opens a splash";
+    EXPECT_EQ(e->x, column);
+    EXPECT_EQ(e->size, 4.0f);
+    EXPECT_EQ(e->speed, 2.0750646591186523f) << "the speed after this step, over 500";
+    const body *d = droplet_slot(0);
+    EXPECT_NE(d->active, 0);
+    EXPECT_EQ(d->x, column + 0.75f) << "the impact gets the x untruncated";
+    EXPECT_EQ(d->y, surface - 1.0f) << "droplets start one row above the surface, not at the drop";
+}
+
+TEST(drops_update, a_drop_leaving_sideways_never_reaches_the_pool) {
+    pool_at_rest();
+    const float xs[] = {640.0f, -0.001f, 700.0f};
+    for (float x : xs) {
+        place_drop(x, 490.0f, 0, 1000.0f, 4.0f, 0.5f, 0);
+        drops_update(STEP);
+        EXPECT_EQ(drop_slot(0)->active, 0) << "x " << x;
+    }
+    EXPECT_EQ(splash_event_slot(0)->active, 0);
+    EXPECT_EQ(droplet_slot(0)->active, 0);
+}
