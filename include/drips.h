@@ -33,5 +33,10 @@ void drips_draw(BITMAP *bmp);         // scene_draw, right after the composite
 drip_source *drip_source_slot(int slot);
 int drip_sources_in_use(void);
 int drip_source_next(void);
+int drip_ramp_colour(int ramp, int entry);   // ramp 0..7, entry 0..15
+float drip_column_height(int x);
+float drip_column_age(int x);
+int drip_column_ramp(int x);
+void drip_set_column(int x, float height, float age, int ramp); // ramp 0..7
 
 #endif
