@@ -27,6 +27,11 @@ int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick
 // Frames until Esc; returns the tick index reached.
 int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw);
 
+// SIGTERM and SIGINT end the loop at the next frame, as Esc does, so shut-down runs in order
+// instead of inside the library's handler, which aborts when the display is locked mid-frame.
+void catch_stop_signals(void);            // main, just before the loop
+int stop_signal_caught(void);             // the signal's number, 0 while none came
+
 // What the real program does per tick and per frame.
 void run_tick(int tick_index);                   // scene, then scroller
 void draw_frame(BITMAP *buffer, int tick_index); // scene, scroller, signature, then the screen

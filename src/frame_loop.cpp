@@ -1,6 +1,8 @@
 // The fixed-rate loop: ticks of 1/60 s counted by the timer, run in small batches, one frame each.
 #include "frame_loop.h"
 
+#include <csignal>
+
 #include "scene.h"
 #include "scroller.h"
 
@@ -16,6 +18,7 @@ static const int SHADOW_OFFSET_PX = 1;   // down and to the right
 static const int NO_BACKGROUND = -1;
 
 static std::atomic<int> ticks_due(0);
+static volatile std::sig_atomic_t stop_signal = 0;
 
 void tick_callback(void) {
     ticks_due.fetch_add(1);
@@ -29,6 +32,23 @@ std::atomic<int> &tick_counter(void) {
 void lock_tick_memory(void) {
     LOCK_VARIABLE(ticks_due);
     LOCK_FUNCTION(tick_callback);
+}
+
+static void note_stop_signal(int number) {
+    stop_signal = number;
+}
+
+void catch_stop_signals(void) {
+    struct sigaction action = {};
+    action.sa_handler = note_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;   // a second one ends the process at once
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int stop_signal_caught(void) {
+    return stop_signal;
 }
 
 int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick) {
@@ -51,7 +71,7 @@ static void wait_for_tick(std::atomic<int> &counter) {
 
 int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw) {
     int tick_index = 0;
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !stop_signal) {
         wait_for_tick(counter);
         run_frame_ticks(counter, tick_index, tick);
         draw(buffer, tick_index);

@@ -14,6 +14,7 @@
 static const int COLOUR_DEPTH = 32;
 static const int EXIT_OK = 0;
 static const int EXIT_FAILED = 1;
+static const int EXIT_SIGNAL_BASE = 128;   // the shell's status for a run ended by a signal
 
 static int start_up_failed(const char *what, const char *why) {
     std::fprintf(stderr, "ooze: %s failed: %s\n", what, why);
@@ -59,7 +60,7 @@ static int set_mode(void) {
     return EXIT_OK;
 }
 
-int main(void) {
+int main(int, char **) {   // no arguments are read
     if (bring_up_library() != EXIT_OK) return EXIT_FAILED;
     random_seed((unsigned)time(NULL));
     if (start_ticking() != EXIT_OK) return EXIT_FAILED;
@@ -74,11 +75,12 @@ int main(void) {
     }
     tick_counter().store(0);   // ticks counted during start-up are not run
 
+    catch_stop_signals();
     run_main_loop(tick_counter(), buffer, run_tick, draw_frame);
 
     remove_int(tick_callback);
     scroller_shutdown();
     destroy_bitmap(buffer);
-    return EXIT_OK;
+    return stop_signal_caught() ? EXIT_SIGNAL_BASE + stop_signal_caught() : EXIT_OK;
 }
 END_OF_MAIN()

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -175,6 +176,22 @@ TEST_F(frame_loop, ticks_arriving_while_a_full_frame_is_drawn_are_not_dropped) {
     run_main_loop(counter, nullptr, recording_tick, recording_draw);
     EXPECT_EQ(ticks_per_frame, (std::vector<int>{4, 2}));
     EXPECT_EQ(drawn_indices, (std::vector<int>{4, 6}));
+}
+
+// Keeps ticks coming, and stops the run from outside during the second frame.
+void interrupted_draw(BITMAP *, int tick_index) {
+    drawn_indices.push_back(tick_index);
+    counter_under_test->fetch_add(1);
+    if (drawn_indices.size() == 2) std::raise(SIGINT);
+}
+
+TEST_F(frame_loop, a_stop_signal_ends_the_loop_after_the_frame_it_arrives_in) {
+    catch_stop_signals();
+    EXPECT_EQ(stop_signal_caught(), 0);
+    counter.store(1);
+    EXPECT_EQ(run_main_loop(counter, nullptr, recording_tick, interrupted_draw), 2);
+    EXPECT_EQ(drawn_indices, (std::vector<int>{1, 2}));
+    EXPECT_EQ(stop_signal_caught(), SIGINT);
 }
 
 TEST_F(frame_loop, loop_waits_for_a_tick_before_its_first_frame) {

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""The real program in a real X server (Xvfb): its picture, Esc, start-up faults and signals.
+
+Each case starts its own server on a display number the server picks itself, and its own
+temporary directory, so that cases can run side by side."""
+import argparse
+import contextlib
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 640, 480
+TEXT_LEFT, TEXT_TOP = 568, 464      # the white text; its shadow lies one right and one down
+TEXT_W, TEXT_H = 64, 8
+PROMPT_S = 1.0                      # Esc, signals and start-up failures end the run this fast
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+CRASH_SIGNS = ("Sanitizer", "runtime error", "Segmentation", "Shutting down Allegro due to signal")
+
+args = None
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def wait_until(predicate, timeout_s, step_s=0.02):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(step_s)
+    return predicate()
+
+
+@contextlib.contextmanager
+def x_server():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        ready, _, _ = select.select([read_end], [], [], 15)
+        number = os.read(read_end, 32).decode().strip() if ready else ""
+        check(number.isdigit(), "Xvfb did not report a display number")
+        yield ":" + number
+    finally:
+        os.close(read_end)
+        server.terminate()
+        try:
+            server.wait(5)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
+class program_run:
+    """The real program with the fault shim preloaded, its output and event log in tmp."""
+
+    def __init__(self, tmp, display, fault=None):
+        self.tmp = tmp
+        self.events_path = os.path.join(tmp, "events")
+        self.xmessage_path = os.path.join(tmp, "xmessage-args")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        if display:
+            env["DISPLAY"] = display
+        env["PATH"] = args.standins + os.pathsep + env.get("PATH", "")
+        env["OOZE_XMESSAGE_LOG"] = self.xmessage_path
+        env["OOZE_EVENT_LOG"] = self.events_path
+        env["LD_PRELOAD"] = args.shim
+        # A preloaded library comes before the sanitizer runtime; that is harmless here.
+        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
+        if fault:
+            env["OOZE_FAIL"] = fault
+        self.stdout = open(os.path.join(tmp, "stdout"), "w+")
+        self.stderr = open(os.path.join(tmp, "stderr"), "w+")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([args.ooze], env=env, stdout=self.stdout, stderr=self.stderr)
+
+    def wait(self, timeout_s):
+        """The exit code, or None if the program is still running after timeout_s."""
+        try:
+            return self.proc.wait(timeout_s)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def output(self, which):
+        f = self.stderr if which == "stderr" else self.stdout
+        f.flush()
+        f.seek(0)
+        return f.read()
+
+    def events(self, kind):
+        """Time stamps of the timer callbacks ('t') or of the frames copied to the screen ('f')."""
+        if not os.path.exists(self.events_path):
+            return []
+        with open(self.events_path) as f:
+            return [float(line.split()[1]) for line in f if line.startswith(kind + " ")]
+
+    def xmessage_args(self):
+        if not os.path.exists(self.xmessage_path):
+            return None
+        with open(self.xmessage_path) as f:
+            return f.read().split("\0")[:-1]
+
+    def check_no_crash(self):
+        err = self.output("stderr")
+        for sign in CRASH_SIGNS:
+            check(sign not in err, "the run crashed or was reported by a sanitizer:\n" + err)
+
+
+@contextlib.contextmanager
+def running(display, fault=None):
+    tmp = tempfile.mkdtemp(prefix="ooze-e2e-")
+    run = program_run(tmp, display, fault)
+    try:
+        yield run
+    finally:
+        run.stop()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def wait_for_frames(run, count, timeout_s=10):
+    check(wait_until(lambda: len(run.events("f")) >= count or run.proc.poll() is not None,
+                     timeout_s) and run.proc.poll() is None,
+          "the program drew no %d frames:\n%s" % (count, run.output("stderr")))
+
+
+def press_esc(display):
+    env = dict(os.environ, DISPLAY=display)
+    subprocess.run(["xdotool", "keydown", "Escape"], env=env, check=True)
+    pressed = time.monotonic()
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "keyup", "Escape"], env=env, check=True)
+    return pressed
+
+
+def check_ends_on_esc(run, display):
+    pressed = press_esc(display)
+    code = run.wait(PROMPT_S + 2)
+    took = time.monotonic() - pressed
+    check(code == 0, "Esc: exit code %r, not 0:\n%s" % (code, run.output("stderr")))
+    check(took <= PROMPT_S, "Esc: took %.2f s to exit" % took)
+    run.check_no_crash()
+
+
+def screenshot(display):
+    xwd = subprocess.Popen(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.PIPE)
+    rgb = subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], stdin=xwd.stdout,
+                         stdout=subprocess.PIPE, check=True).stdout
+    xwd.wait()
+    check(len(rgb) == SCREEN_W * SCREEN_H * 3, "screenshot of %d bytes" % len(rgb))
+    return lambda x, y: tuple(rgb[(y * SCREEN_W + x) * 3:(y * SCREEN_W + x) * 3 + 3])
+
+
+def text_mask():
+    rows = subprocess.run([args.mask], stdout=subprocess.PIPE, check=True, text=True).stdout.split()
+    check(len(rows) == TEXT_H and all(len(r) == TEXT_W for r in rows), "mask of the wrong size")
+    return {(x, y) for y, row in enumerate(rows) for x, c in enumerate(row) if c == "#"}
+
+
+def case_signature_then_esc():
+    with x_server() as display, running(display) as run:
+        window = lambda: subprocess.run(["xdotool", "search", "--name", "^ooze$"],
+                                        env=dict(os.environ, DISPLAY=display),
+                                        stdout=subprocess.PIPE).returncode == 0
+        check(wait_until(window, 10), "no window named ooze:\n" + run.output("stderr"))
+        wait_for_frames(run, 10)
+        pixel = screenshot(display)
+
+        mask = text_mask()
+        text = {(TEXT_LEFT + x, TEXT_TOP + y) for x, y in mask}
+        shadow = {(x + 1, y + 1) for x, y in text} - text
+        white = {(x, y) for y in range(SCREEN_H) for x in range(SCREEN_W) if pixel(x, y) == WHITE}
+        check(len(text) > 60, "the font drew only %d pixels of the text" % len(text))
+        check(all(TEXT_LEFT <= x < TEXT_LEFT + TEXT_W and TEXT_TOP <= y < TEXT_TOP + TEXT_H
+                  for x, y in white), "white outside columns 568..631, rows 464..471")
+        check(white == text, "white pixels differ from the text: %d missing, %d extra"
+              % (len(text - white), len(white - text)))
+        not_black = [p for p in shadow if pixel(*p) != BLACK]
+        check(not not_black, "shadow not black at %s" % sorted(not_black)[:5])
+
+        check_ends_on_esc(run, display)
+
+
+def case_no_display():
+    with running(None) as run:
+        code = run.wait(PROMPT_S + 4)
+        took = time.monotonic() - run.started
+        err = run.output("stderr")
+        check(code == 1, "exit code %r, not 1:\n%s" % (code, err))
+        check(took <= PROMPT_S, "took %.2f s to give up" % took)
+        check("allegro_init failed" in err, "stderr does not say what failed:\n" + err)
+        run.check_no_crash()
+
+
+# What each injected fault must make the program say; the mode's text goes to the dialog.
+FAULT_MESSAGES = {
+    "allegro_init": "ooze: allegro_init failed: injected fault in allegro_init",
+    "install_keyboard": "ooze: install_keyboard failed: injected fault in install_keyboard",
+    "install_timer": "ooze: install_timer failed: injected fault in install_timer",
+    "install_int_ex": "ooze: install_int_ex failed: injected fault in install_int_ex",
+    "set_gfx_mode": "Can't set 640x480x32: injected fault in set_gfx_mode\n",
+    "create_bitmap": "ooze: create_bitmap failed",
+    "create_bitmap_ex": "ooze: scroller_init failed",
+}
+
+
+def case_fault(name):
+    with x_server() as display, running(display, fault=name) as run:
+        code = run.wait(PROMPT_S + 4)
+        took = time.monotonic() - run.started
+        err = run.output("stderr")
+        check(code == 1, "exit code %r, not 1:\n%s" % (code, err))
+        check(took <= PROMPT_S, "took %.2f s to give up" % took)
+        run.check_no_crash()
+        check(not run.events("f"), "a frame was drawn")
+        dialog = run.xmessage_args()
+        if name == "set_gfx_mode":
+            check(dialog is not None and FAULT_MESSAGES[name] in dialog,
+                  "the dialog was shown with %r" % dialog)
+        else:
+            check(dialog is None, "a dialog was shown: %r" % dialog)
+            check(FAULT_MESSAGES[name] in err, "stderr does not say what failed:\n" + err)
+
+
+def count_between(stamps, start, end):
+    return sum(1 for t in stamps if start <= t < end)
+
+
+def case_starved_timer():
+    stop_s, after_s = 3.0, 1.5
+    with x_server() as display, running(display) as run:
+        wait_for_frames(run, 75)
+        run.proc.send_signal(signal.SIGSTOP)
+        time.sleep(stop_s)
+        run.proc.send_signal(signal.SIGCONT)
+        resumed = time.monotonic()
+        time.sleep(after_s)
+        check(run.proc.poll() is None, "the program ended after SIGCONT")
+        check_ends_on_esc(run, display)
+
+        frames, ticks = run.events("f"), run.events("t")
+        before = count_between(frames, resumed - stop_s - 1.0, resumed - stop_s)
+        first = [t for t in frames if t >= resumed]
+        check(first, "no frame after SIGCONT")
+        burst = count_between(frames, first[0], first[0] + 0.25)
+        pace = count_between(frames, first[0] + 0.25, first[0] + 1.25)
+        arrived = count_between(ticks, resumed, first[0] + 0.25)
+        print("frames in the second before SIGSTOP: %d; after SIGCONT: %d in the first 0.25 s, "
+              "%d in the next second; timer calls in the first 0.25 s: %d"
+              % (before, burst, pace, arrived))
+        # The timer makes up the stopped time in a burst; running all of it at four ticks a frame
+        # would take 45 quick frames.
+        check(arrived >= 150, "only %d timer calls after SIGCONT: no backlog to drop" % arrived)
+        check(burst <= 20, "a burst of %d frames after SIGCONT" % burst)
+        check(50 <= pace <= 66, "%d frames a second after SIGCONT, not about 60" % pace)
+
+
+def case_signal(name):
+    number = getattr(signal, name)
+    with x_server() as display, running(display) as run:
+        wait_for_frames(run, 10)
+        sent = time.monotonic()
+        run.proc.send_signal(number)
+        code = run.wait(PROMPT_S + 2)
+        took = time.monotonic() - sent
+        err = run.output("stderr")
+        check(code is not None and took <= PROMPT_S, "still running %.2f s after %s" % (took, name))
+        # The loop ends at the next frame and the normal shut-down runs.
+        check(code == 128 + number, "%s: ended with %r:\n%s" % (name, code, err))
+        run.check_no_crash()
+        print("%s: ended in %.3f s" % (name, took))
+
+
+def main():
+    global args
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--ooze", required=True)
+    parser.add_argument("--shim", required=True)
+    parser.add_argument("--mask", required=True)
+    parser.add_argument("--standins", required=True)
+    parser.add_argument("case")
+    parser.add_argument("arg", nargs="?")
+    args = parser.parse_args()
+    cases = {
+        "signature_then_esc": case_signature_then_esc,
+        "no_display": case_no_display,
+        "fault": lambda: case_fault(args.arg),
+        "starved_timer": case_starved_timer,
+        "signal": lambda: case_signal(args.arg),
+    }
+    cases[args.case]()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,149 @@
+/* Preloaded into the real program. OOZE_FAIL names one start-up call of the library to fail;
+ * OOZE_EVENT_LOG names a file that gets one line per timer callback ("t") and per copy of a
+ * frame to the screen ("f"), each with a monotonic time stamp in seconds.
+ * A call is failed only when the program makes it, not when the library makes it internally
+ * from another wrapped call (create_bitmap goes through create_bitmap_ex, for one). */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <allegro.h>
+
+static __thread int depth;
+static int event_fd = -1;
+static void (*program_callback)(void);
+
+static void *real(const char *name) {
+    void *f = dlsym(RTLD_NEXT, name);
+    if (!f) {
+        fprintf(stderr, "fault_shim: no %s in the library\n", name);
+        abort();
+    }
+    return f;
+}
+
+static int fail_here(const char *name) {
+    const char *which = getenv("OOZE_FAIL");
+    return depth == 0 && which && strcmp(which, name) == 0;
+}
+
+/* The text the library would leave behind for a failure it explains itself. */
+static void set_error(const char *name) {
+    snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "injected fault in %s", name);
+}
+
+static void log_event(char kind) {
+    struct timespec ts;
+    char line[64];
+    int n;
+    if (event_fd < 0) return;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    n = snprintf(line, sizeof line, "%c %ld.%09ld\n", kind, (long)ts.tv_sec, ts.tv_nsec);
+    if (write(event_fd, line, (size_t)n) < 0) event_fd = -1;
+}
+
+__attribute__((constructor)) static void open_event_log(void) {
+    const char *path = getenv("OOZE_EVENT_LOG");
+    if (path) event_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+}
+
+int _install_allegro_version_check(int system_id, int *errno_ptr, int (*atexit_ptr)(void (*)(void)),
+                                   int version) {
+    int (*f)(int, int *, int (*)(void (*)(void)), int) = real("_install_allegro_version_check");
+    int r;
+    if (fail_here("allegro_init")) {
+        set_error("allegro_init");
+        return -1;
+    }
+    depth++;
+    r = f(system_id, errno_ptr, atexit_ptr, version);
+    depth--;
+    return r;
+}
+
+#define WRAP_INSTALL(name)                                \
+    int name(void) {                                      \
+        int (*f)(void) = real(#name);                     \
+        int r;                                            \
+        if (fail_here(#name)) {                           \
+            set_error(#name);                             \
+            return -1;                                    \
+        }                                                 \
+        depth++;                                          \
+        r = f();                                          \
+        depth--;                                          \
+        return r;                                         \
+    }
+
+WRAP_INSTALL(install_keyboard)
+WRAP_INSTALL(install_timer)
+
+static void logging_callback(void) {
+    log_event('t');
+    program_callback();
+}
+
+int install_int_ex(void (*proc)(void), long speed) {
+    int (*f)(void (*)(void), long) = real("install_int_ex");
+    int r;
+    if (fail_here("install_int_ex")) {
+        set_error("install_int_ex");
+        return -1;
+    }
+    if (depth > 0 || event_fd < 0) return f(proc, speed);
+    program_callback = proc;
+    depth++;
+    r = f(logging_callback, speed);
+    depth--;
+    return r;
+}
+
+void remove_int(void (*proc)(void)) {
+    void (*f)(void (*)(void)) = real("remove_int");
+    f(proc == program_callback ? logging_callback : proc);
+}
+
+int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
+    int (*f)(int, int, int, int, int) = real("set_gfx_mode");
+    int r;
+    if (fail_here("set_gfx_mode")) {
+        set_error("set_gfx_mode");
+        return -1;
+    }
+    depth++;
+    r = f(card, w, h, v_w, v_h);
+    depth--;
+    return r;
+}
+
+BITMAP *create_bitmap(int w, int h) {
+    BITMAP *(*f)(int, int) = real("create_bitmap");
+    BITMAP *b;
+    if (fail_here("create_bitmap")) return NULL;
+    depth++;
+    b = f(w, h);
+    depth--;
+    return b;
+}
+
+BITMAP *create_bitmap_ex(int color_depth, int w, int h) {
+    BITMAP *(*f)(int, int, int) = real("create_bitmap_ex");
+    BITMAP *b;
+    if (fail_here("create_bitmap_ex")) return NULL;
+    depth++;
+    b = f(color_depth, w, h);
+    depth--;
+    return b;
+}
+
+void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, int dest_y,
+          int width, int height) {
+    void (*f)(BITMAP *, BITMAP *, int, int, int, int, int, int) = real("blit");
+    if (dest == screen && depth == 0) log_event('f');
+    f(source, dest, source_x, source_y, dest_x, dest_y, width, height);
+}
