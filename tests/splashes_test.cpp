@@ -460,3 +460,239 @@ TEST(droplets_update, droplets_end_at_the_sides_and_at_the_pool) {
         EXPECT_EQ(droplet_slot(i)->active != 0, cases[i].stays) << cases[i].what;
     EXPECT_TRUE(wall_is_black());
 }
+
+// ---- Splash events ----
+
+namespace {
+
+const rgb_value SPLASH_RGB{130, 6, 4};
+// Taller than the screen, so that splashes on a surface below row 479 still show.
+const int SCENE_H = 520;
+const rgb_value DROPLET_RGB{140, 12, 8};
+const rgb_value HIGHLIGHT_RGB{175, 60, 50};
+
+struct segment {
+    int x0, y0, x1, y1;
+};
+
+// Every pixel of bmp equals that of the same lines drawn in the splash colour on black.
+void expect_lines(BITMAP *bmp, std::initializer_list<segment> lines) {
+    BITMAP *expected = make_test_bitmap(bmp->w, bmp->h);
+    for (const segment &s : lines) line(expected, s.x0, s.y0, s.x1, s.y1, makecol(130, 6, 4));
+    int differ = 0;
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++)
+            if (getpixel(bmp, x, y) != getpixel(expected, x, y) && differ++ < 5) {
+                ADD_FAILURE() << "pixel " << x << ", " << y;
+            }
+    EXPECT_EQ(differ, 0);
+    destroy_bitmap(expected);
+}
+
+bool is_blank(BITMAP *bmp) {
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++)
+            if (getpixel(bmp, x, y) != 0) return false;
+    return true;
+}
+
+// Row sy's outermost pixels in the splash colour, as distances left and right of column x.
+void crown_base_reach(BITMAP *bmp, int x, int sy, int *left, int *right) {
+    *left = *right = -1;
+    for (int c = 0; c < bmp->w; c++)
+        if (pixel_rgb(bmp, c, sy) == SPLASH_RGB) {
+            if (*left < 0) *left = x - c;
+            *right = c - x;
+        }
+}
+
+// Height of the jet's rectangle above sy in column x, or -1 when the column is empty.
+int jet_height(BITMAP *bmp, int x, int sy) {
+    for (int y = 0; y <= sy; y++)
+        if (pixel_rgb(bmp, x, y) == SPLASH_RGB) return sy - y;
+    return -1;
+}
+
+// The level that removing the volume of a drop of this size from the given level leaves.
+float level_after_removal(float level, float size) {
+    float now = pool_level();
+    pool_set_level(level);
+    pool_remove_volume(size);
+    float after = pool_level();
+    pool_set_level(now);
+    return after;
+}
+
+} // namespace
+
+TEST(splash_events, worked_example_from_crown_to_end) {
+    calm_pool();
+    drops_init();
+    splashes_init();
+    const int sy = pool_surface_y(320);
+    const int spreads[9] = {3, 3, 4, 4, 5, 5, 6, 6, 7};
+    const int heights[30] = {0, 2, 4, 6, 8, 10, 12, 13, 15, 16, 17, 18, 19, 19, 19,
+                             19, 19, 19, 18, 17, 16, 15, 14, 12, 11, 9, 7, 5, 3, 1};
+    BITMAP *bmp = make_test_bitmap(640, SCENE_H);
+    BITMAP *jet = make_test_bitmap(640, SCENE_H);
+    spawn_splash(320.0f, 4.0f, 2.0f);
+    for (int update = 1; update <= 40; update++) {
+        SCOPED_TRACE(testing::Message() << "update " << update);
+        float level_before = pool_level();
+        splashes_update(TICK_STEP);
+        const splash_event *e = splash_event_slot(0);
+        clear_to_color(bmp, 0);
+        splashes_draw(bmp);
+
+        EXPECT_EQ(e->active != 0, update < 40);
+        EXPECT_EQ(e->released != 0, update >= 25);
+        EXPECT_EQ(drop_slot(0)->active != 0, update >= 25);
+        if (update == 25) {
+            const body *d = drop_slot(0);
+            EXPECT_EQ(d->x, 320.0f);
+            EXPECT_EQ(d->y, (float)(sy - 20));
+            EXPECT_EQ(d->vy, -300.0f);
+            EXPECT_EQ(d->size, 1.8f);
+            EXPECT_EQ(d->on_wall, 0);
+            EXPECT_EQ(pool_level(), level_after_removal(level_before, 1.8f));
+        } else {
+            EXPECT_EQ(pool_level(), level_before);
+        }
+
+        if (update == 5) {
+            expect_lines(bmp, {{313, sy, 310, sy - 9}, {327, sy, 330, sy - 9}, {314, sy, 312, sy - 7},
+                               {326, sy, 328, sy - 7}, {315, sy, 314, sy - 5}, {325, sy, 326, sy - 5}});
+        }
+        if (update <= 9) {
+            int left, right;
+            crown_base_reach(bmp, 320, sy, &left, &right);
+            EXPECT_EQ(left, spreads[update - 1] + 2);
+            EXPECT_EQ(right, spreads[update - 1] + 2);
+        } else if (update <= 39) {
+            // Measured on a released copy, so that the blob does not hide the top of the jet.
+            splash_event bare = *e;
+            bare.released = -1;
+            clear_to_color(jet, 0);
+            draw_jet(jet, &bare, sy);
+            int h = heights[update - 10];
+            if (h == 0) {
+                EXPECT_TRUE(is_blank(jet));
+                EXPECT_TRUE(is_blank(bmp));
+            } else {
+                EXPECT_EQ(jet_height(jet, 319, sy), h);
+                EXPECT_EQ(jet_height(jet, 320, sy), h);
+                EXPECT_EQ(jet_height(jet, 318, sy), -1);
+                EXPECT_EQ(jet_height(jet, 321, sy), -1);
+                EXPECT_EQ(pixel_rgb(bmp, 319, sy - h - 1) == HIGHLIGHT_RGB, update <= 24) << "blob";
+            }
+        } else {
+            EXPECT_TRUE(is_blank(bmp));
+        }
+    }
+    destroy_bitmap(jet);
+    destroy_bitmap(bmp);
+}
+
+TEST(splash_events, release_and_end_bounds_are_inclusive) {
+    struct step_case {
+        const char *what;
+        float age, dt;
+        bool released, ends;
+    };
+    const step_case cases[] = {
+        {"t exactly 0.125", 0.0f, 0.205f, true, false},
+        {"t just below 0.125", 0.0f, std::nextafter(0.205f, 0.0f), false, false},
+        {"t exactly 0.25: release and end at once", 0.0f, 0.33f, true, true},
+        {"t just below 0.25", 0.0f, std::nextafter(0.33f, 0.0f), true, false},
+        // The stored age would give t just below 0.25; t comes from the unrounded sum.
+        {"t from the unrounded sum", 0.1f, std::nextafter(0.23f, 0.0f), true, true},
+    };
+    calm_pool();
+    for (const step_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        *splash_event_slot(0) = splash_event{100, 4.0f, 2.0f, c.age, 0, -1};
+        drop_slot(0)->active = 0;
+        splashes_update_events(c.dt);
+        EXPECT_EQ(splash_event_slot(0)->released != 0, c.released);
+        EXPECT_EQ(drop_slot(0)->active != 0, c.released);
+        EXPECT_EQ(splash_event_slot(0)->active == 0, c.ends);
+    }
+}
+
+TEST(splash_events, release_with_every_drop_in_use_still_takes_the_volume) {
+    calm_pool();
+    splashes_init();
+    for (int i = 0; i < DROP_SLOTS; i++) *drop_slot(i) = body{1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0, -1};
+    spawn_splash(320.0f, 4.0f, 2.0f);
+    for (int update = 1; update <= 24; update++) splashes_update_events(TICK_STEP);
+    float level_before = pool_level();
+    splashes_update_events(TICK_STEP);
+
+    EXPECT_EQ(splash_event_slot(0)->released, -1);
+    EXPECT_EQ(pool_level(), level_after_removal(level_before, 1.8f));
+    for (int i = 0; i < DROP_SLOTS; i++) EXPECT_EQ(drop_slot(i)->x, 1.0f) << i;
+
+    // The jet goes on, without the blob.
+    BITMAP *bmp = make_test_bitmap(640, SCENE_H);
+    splashes_draw(bmp);
+    int sy = pool_surface_y(320);
+    EXPECT_EQ(jet_height(bmp, 319, sy), 19);
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++) EXPECT_FALSE(pixel_rgb(bmp, x, y) == HIGHLIGHT_RGB) << x << ", " << y;
+    destroy_bitmap(bmp);
+}
+
+TEST(draw_crown, lines_too_short_vanish_inner_pairs_first) {
+    splashes_init();
+    // Half way through the crown, so the height is size x speed x 1.2.
+    struct crown_case {
+        float size, speed;
+        std::vector<segment> lines;
+    };
+    const crown_case cases[] = {
+        // H 1.2: the outer pair only, each one pixel long and upright.
+        {1.0f, 1.0f, {{47, 60, 47, 59}, {53, 60, 53, 59}}},
+        // H 2.4: lengths 2, 1, 1, all upright.
+        {2.0f, 1.0f, {{46, 60, 46, 58}, {54, 60, 54, 58}, {47, 60, 47, 59}, {53, 60, 53, 59},
+                      {48, 60, 48, 59}, {52, 60, 52, 59}}},
+        // H 3.6: lengths 3, 2, 2; only the outer pair leans.
+        {3.0f, 1.0f, {{45, 60, 44, 57}, {55, 60, 56, 57}, {46, 60, 46, 58}, {54, 60, 54, 58},
+                      {47, 60, 47, 58}, {53, 60, 53, 58}}},
+    };
+    for (const crown_case &c : cases) {
+        SCOPED_TRACE(c.size);
+        BITMAP *bmp = make_test_bitmap(100, 100);
+        splash_event e{50, c.size, c.speed, 0.04f, 0, -1};
+        draw_crown(bmp, &e, 60);
+        BITMAP *expected = make_test_bitmap(100, 100);
+        for (const segment &s : c.lines) line(expected, s.x0, s.y0, s.x1, s.y1, makecol(130, 6, 4));
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 100; x++)
+                EXPECT_EQ(pixel_rgb(bmp, x, y), pixel_rgb(expected, x, y)) << x << ", " << y;
+        destroy_bitmap(expected);
+        destroy_bitmap(bmp);
+    }
+}
+
+TEST(splashes_draw, droplets_are_drawn_over_the_splashes) {
+    calm_pool();
+    splashes_init();
+    const int sy = pool_surface_y(320);
+    *splash_event_slot(4) = splash_event{320, 4.0f, 2.0f, 0.04f, 0, -1};
+    put_droplet(0, 10.7f, 20.2f, 0.0f, 0.0f, 0.8f, 0);
+    put_droplet(1, 30.0f, 20.0f, 0.0f, 0.0f, std::nextafter(0.8f, 0.0f), -1);
+    put_droplet(2, 40.9f, -0.5f, 0.0f, 0.0f, 0.5f, 0);
+    put_droplet(3, 313.0f, (float)sy, 0.0f, 0.0f, 0.5f, 0); // on the crown's outer left base
+    body *gone = put_droplet(5, 60.0f, 20.0f, 0.0f, 0.0f, 1.0f, 0);
+    gone->active = 0;
+
+    BITMAP *bmp = make_test_bitmap(640, SCENE_H);
+    splashes_draw(bmp);
+    const int droplet_pixels[][2] = {{10, 20}, {11, 20}, {10, 21}, {11, 21}, {30, 20}, {40, 0}, {313, sy}};
+    for (const auto &p : droplet_pixels) EXPECT_EQ(pixel_rgb(bmp, p[0], p[1]), DROPLET_RGB) << p[0] << ", " << p[1];
+    EXPECT_EQ(pixel_rgb(bmp, 31, 20), (rgb_value{0, 0, 0}));
+    EXPECT_EQ(pixel_rgb(bmp, 30, 21), (rgb_value{0, 0, 0}));
+    EXPECT_EQ(pixel_rgb(bmp, 60, 20), (rgb_value{0, 0, 0}));
+    EXPECT_EQ(pixel_rgb(bmp, 327, sy), SPLASH_RGB);
+    destroy_bitmap(bmp);
+}
