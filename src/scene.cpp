@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "drips.h"
 #include "drops.h"
@@ -20,7 +23,19 @@ static const float HALF_TICK_S = 1.0f / 120.0f; // 0.0083333338
 static int column_surface_y[SCENE_W];
 static int column_tip_y[SCENE_W];
 static int column_drip_colour[SCENE_W];
-static uint32_t depth_shade[DEPTH_SHADES];
+
+// The pool's shades laid out by depth, so a pool pixel is one load with no clamping:
+// depth_strip[STRIP_ZERO + d] is the shade of depth d, every depth from 63 on the deepest.
+// Negative depths are never shown; their entries only keep the loads in bounds.
+enum {
+    POOL_ROW_MIN = -DEEPEST_DEPTH, // above this every visible row is deep anyway
+    POOL_ROW_MAX = SCENE_H,        // below this no visible row is pool
+    STRIP_ZERO = POOL_ROW_MAX,
+    STRIP_LEN = STRIP_ZERO + (SCENE_H - 1) - POOL_ROW_MIN + 1,
+};
+static uint32_t depth_strip[STRIP_LEN];
+static int column_pool_row[SCENE_W]; // surface row clamped to POOL_ROW_MIN..POOL_ROW_MAX
+static uint32_t deep_row[SCENE_W];   // a whole row of the deepest shade, copied in one block
 
 void scene_init(void) {
     pool_init();
@@ -56,17 +71,21 @@ static int is_back_buffer(BITMAP *bmp) {
 
 static void read_frame_state(void) {
     // Every depth from 63 on shares the last shade, so 64 reads give every pool pixel.
-    for (int depth = 0; depth < DEPTH_SHADES; depth++) depth_shade[depth] = (uint32_t)pool_depth_colour(depth);
+    for (int depth = 0; depth < DEPTH_SHADES; depth++)
+        depth_strip[STRIP_ZERO + depth] = (uint32_t)pool_depth_colour(depth);
+    const uint32_t deep = depth_strip[STRIP_ZERO + DEEPEST_DEPTH];
+    for (int i = STRIP_ZERO + DEPTH_SHADES; i < STRIP_LEN; i++) depth_strip[i] = deep;
+    for (int x = 0; x < SCENE_W; x++) deep_row[x] = deep;
     for (int x = 0; x < SCENE_W; x++) {
         column_surface_y[x] = pool_surface_y(x);
         column_tip_y[x] = drip_tip_y(x);
         column_drip_colour[x] = drip_colour(x);
     }
-}
-
-static void fill_deep_row(uint32_t *__restrict row) {
-    const uint32_t deep = depth_shade[DEEPEST_DEPTH];
-    for (int x = 0; x < SCENE_W; x++) row[x] = deep;
+    // Clamping changes no visible pixel and keeps every strip index in range.
+    for (int x = 0; x < SCENE_W; x++) {
+        int s = column_surface_y[x];
+        column_pool_row[x] = s < POOL_ROW_MIN ? POOL_ROW_MIN : (s > POOL_ROW_MAX ? POOL_ROW_MAX : s);
+    }
 }
 
 // Above every surface row a pixel is drip or wall; a select the compiler vectorises.
@@ -78,16 +97,68 @@ static void drip_row(uint32_t *__restrict row, const uint32_t *__restrict wall, 
     }
 }
 
-// A row that meets the pool: both candidates are formed and one is kept, without branches.
+// A row that meets the pool, one pixel at a time: pool, else drip, else wall.
 static void pool_row(uint32_t *__restrict row, const uint32_t *__restrict wall, int y) {
+    const uint32_t *strip = depth_strip + STRIP_ZERO + y;
     for (int x = 0; x < SCENE_W; x++) {
-        int depth = y - column_surface_y[x];
         const uint32_t drip = (uint32_t)column_drip_colour[x];
         const uint32_t bare = wall[x];
         const uint32_t above = y <= column_tip_y[x] ? drip : bare;
-        int shade = depth < 0 ? 0 : (depth > DEEPEST_DEPTH ? DEEPEST_DEPTH : depth);
-        row[x] = depth >= 0 ? depth_shade[shade] : above;
+        const int surface = column_pool_row[x];
+        row[x] = y >= surface ? strip[-surface] : above;
     }
+}
+
+#if defined(__SSE2__)
+// Four rows that meet the pool, four columns at a time. Down a column the shades are
+// consecutive strip entries, so four columns' strips are loaded and turned into four rows.
+static void pool_rows4(uint32_t *const rows[4], const uint32_t *const walls[4], int y) {
+    const uint32_t *strip = depth_strip + STRIP_ZERO + y;
+    const __m128i row_y[4] = {_mm_set1_epi32(y), _mm_set1_epi32(y + 1), _mm_set1_epi32(y + 2),
+                              _mm_set1_epi32(y + 3)};
+    for (int x = 0; x < SCENE_W; x += 4) {
+        const __m128i surface = _mm_loadu_si128((const __m128i *)(column_pool_row + x));
+        const __m128i tip = _mm_loadu_si128((const __m128i *)(column_tip_y + x));
+        const __m128i drip = _mm_loadu_si128((const __m128i *)(column_drip_colour + x));
+        const __m128i c0 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x]));
+        const __m128i c1 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 1]));
+        const __m128i c2 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 2]));
+        const __m128i c3 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 3]));
+        const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpacklo_epi32(c2, c3);
+        const __m128i t2 = _mm_unpackhi_epi32(c0, c1), t3 = _mm_unpackhi_epi32(c2, c3);
+        const __m128i shade[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                  _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+        for (int k = 0; k < 4; k++) {
+            const __m128i wall = _mm_loadu_si128((const __m128i *)(walls[k] + x));
+            const __m128i bare = _mm_cmpgt_epi32(row_y[k], tip);         // below the drip
+            const __m128i dry = _mm_cmpgt_epi32(surface, row_y[k]);      // above the surface
+            const __m128i above = _mm_or_si128(_mm_and_si128(bare, wall), _mm_andnot_si128(bare, drip));
+            const __m128i pixel = _mm_or_si128(_mm_and_si128(dry, above), _mm_andnot_si128(dry, shade[k]));
+            _mm_storeu_si128((__m128i *)(rows[k] + x), pixel);
+        }
+    }
+}
+#endif
+
+// A row that is neither wholly deep pool nor wholly above the pool.
+static int meets_pool(int y, int top, int bottom) {
+    return y >= top && y - DEEPEST_DEPTH < bottom;
+}
+
+static void pool_rows(BITMAP *bmp, int first, int end) {
+    int y = first;
+#if defined(__SSE2__)
+    // Blocks of four; the last block may overlap the one before, which writes the same pixels.
+    while (end - first >= 4 && y < end) {
+        if (y > end - 4) y = end - 4;
+        uint32_t *const rows[4] = {(uint32_t *)bmp->line[y], (uint32_t *)bmp->line[y + 1],
+                                   (uint32_t *)bmp->line[y + 2], (uint32_t *)bmp->line[y + 3]};
+        const uint32_t *const walls[4] = {wall_row(y), wall_row(y + 1), wall_row(y + 2), wall_row(y + 3)};
+        pool_rows4(rows, walls, y);
+        y += 4;
+    }
+#endif
+    for (; y < end; y++) pool_row((uint32_t *)bmp->line[y], wall_row(y), y);
 }
 
 void composite_scene(BITMAP *bmp) {
@@ -96,12 +167,20 @@ void composite_scene(BITMAP *bmp) {
     const int top = pool_top_y();
     const int bottom = pool_bottom_y();
     const int lowest_tip = drips_lowest_tip();
-    for (int y = 0; y < SCENE_H; y++) {
+    int y = 0;
+    while (y < SCENE_H) {
+        if (meets_pool(y, top, bottom)) {
+            int end = y + 1;
+            while (end < SCENE_H && meets_pool(end, top, bottom)) end++;
+            pool_rows(bmp, y, end);
+            y = end;
+            continue;
+        }
         uint32_t *row = (uint32_t *)bmp->line[y];
         const uint32_t *wall = wall_row(y);
-        if (y - DEEPEST_DEPTH >= bottom) fill_deep_row(row); // 63 or more rows under every surface
+        if (y - DEEPEST_DEPTH >= bottom) std::memcpy(row, deep_row, sizeof deep_row); // 63+ rows under every surface
         else if (lowest_tip < y && y < top) std::memcpy(row, wall, SCENE_W * sizeof(uint32_t));
-        else if (y < top) drip_row(row, wall, y);
-        else pool_row(row, wall, y);
+        else drip_row(row, wall, y);
+        y++;
     }
 }
