@@ -183,6 +183,34 @@ TEST(drop_landed, droplet_count_and_splash_threshold) {
     }
 }
 
+TEST(drop_landed, pushes_the_pool_at_the_truncated_column_with_the_rounded_speed) {
+    struct push_case {
+        float x, size, vy;
+        float n; // vy / 500 in single precision, as the pool is pushed with
+    };
+    const push_case cases[] = {
+        {100.7f, 4.0f, 1000.0f, 2.0f},
+        {200.2f, 3.0f, 749.99f, 1.49997997f},
+        {300.0f, 2.0f, 333.3f, 0.666599989f},
+        {400.9f, 6.0f, 0.0f, 0.0f},
+        {50.5f, 5.0f, -800.0f, -1.6f},
+    };
+    pool_init();
+    scripted_random draws({});
+    for (const push_case &c : cases) {
+        SCOPED_TRACE(c.x);
+        for (int x = 0; x < 640; x++) pool_set_wave(x, 0.0f, 0.0f);
+        int column = (int)c.x;
+        drop_landed(c.x, 400.0f, c.size, c.vy);
+        pool_impulse(560, c.size, c.n);
+        for (int d = -6; d <= 6; d++)
+            EXPECT_EQ(pool_wave_velocity(column + d), pool_wave_velocity(560 + d)) << "offset " << d;
+    }
+    // A push is seen at all, and the case of vy 0 left the waves calm.
+    EXPECT_NE(pool_wave_velocity(50), 0.0f);
+    EXPECT_EQ(pool_wave_velocity(400), 0.0f);
+}
+
 TEST(drop_landed, opens_a_splash_event_at_the_truncated_column) {
     scripted_random draws({});
     splash_event_slot(0)->active = -1;
@@ -466,8 +494,6 @@ TEST(droplets_update, droplets_end_at_the_sides_and_at_the_pool) {
 namespace {
 
 const rgb_value SPLASH_RGB{130, 6, 4};
-// Taller than the screen, so that splashes on a surface below row 479 still show.
-const int SCENE_H = 520;
 const rgb_value DROPLET_RGB{140, 12, 8};
 const rgb_value HIGHLIGHT_RGB{175, 60, 50};
 
@@ -530,11 +556,12 @@ TEST(splash_events, worked_example_from_crown_to_end) {
     drops_init();
     splashes_init();
     const int sy = pool_surface_y(320);
+    ASSERT_EQ(sy, 400);
     const int spreads[9] = {3, 3, 4, 4, 5, 5, 6, 6, 7};
     const int heights[30] = {0, 2, 4, 6, 8, 10, 12, 13, 15, 16, 17, 18, 19, 19, 19,
                              19, 19, 19, 18, 17, 16, 15, 14, 12, 11, 9, 7, 5, 3, 1};
-    BITMAP *bmp = make_test_bitmap(640, SCENE_H);
-    BITMAP *jet = make_test_bitmap(640, SCENE_H);
+    BITMAP *bmp = make_test_bitmap();
+    BITMAP *jet = make_test_bitmap();
     spawn_splash(320.0f, 4.0f, 2.0f);
     for (int update = 1; update <= 40; update++) {
         SCOPED_TRACE(testing::Message() << "update " << update);
@@ -554,6 +581,7 @@ TEST(splash_events, worked_example_from_crown_to_end) {
             EXPECT_EQ(d->vy, -300.0f);
             EXPECT_EQ(d->size, 1.8f);
             EXPECT_EQ(d->on_wall, 0);
+            EXPECT_LT(pool_level(), level_before);
             EXPECT_EQ(pool_level(), level_after_removal(level_before, 1.8f));
         } else {
             EXPECT_EQ(pool_level(), level_before);
@@ -633,7 +661,7 @@ TEST(splash_events, release_with_every_drop_in_use_still_takes_the_volume) {
     for (int i = 0; i < DROP_SLOTS; i++) EXPECT_EQ(drop_slot(i)->x, 1.0f) << i;
 
     // The jet goes on, without the blob.
-    BITMAP *bmp = make_test_bitmap(640, SCENE_H);
+    BITMAP *bmp = make_test_bitmap();
     splashes_draw(bmp);
     int sy = pool_surface_y(320);
     EXPECT_EQ(jet_height(bmp, 319, sy), 19);
@@ -686,7 +714,7 @@ TEST(splashes_draw, droplets_are_drawn_over_the_splashes) {
     body *gone = put_droplet(5, 60.0f, 20.0f, 0.0f, 0.0f, 1.0f, 0);
     gone->active = 0;
 
-    BITMAP *bmp = make_test_bitmap(640, SCENE_H);
+    BITMAP *bmp = make_test_bitmap();
     splashes_draw(bmp);
     const int droplet_pixels[][2] = {{10, 20}, {11, 20}, {10, 21}, {11, 21}, {30, 20}, {40, 0}, {313, sy}};
     for (const auto &p : droplet_pixels) EXPECT_EQ(pixel_rgb(bmp, p[0], p[1]), DROPLET_RGB) << p[0] << ", " << p[1];
