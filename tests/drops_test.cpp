@@ -516,3 +516,49 @@ TEST(drops_update, a_drop_leaving_sideways_never_reaches_the_pool) {
     EXPECT_EQ(splash_event_slot(0)->active, 0);
     EXPECT_EQ(droplet_slot(0)->active, 0);
 }
+
+TEST(drops_update, a_landing_raises_the_pool_by_the_drops_volume) {
+    pool_at_rest();
+    const float surface = (float)pool_surface_y(200);
+    place_drop(200.5f, surface - 0.5f, 0, 1000.0f, 4.0f, 0.5f, 0);
+    drops_update(STEP);
+    ASSERT_EQ(drop_slot(0)->active, 0);
+    EXPECT_NEAR(pool_level(), 0.052601, 1e-6);
+}
+
+TEST(drops_update, the_last_column_is_read_for_x_just_below_640) {
+    pool_set_wave(639, -10.0f, 0.0f); // lifts column 639 above its neighbour
+    pool_at_rest();
+    const int s639 = pool_surface_y(639), s638 = pool_surface_y(638);
+    ASSERT_LT(s639, s638);
+    // A zero step keeps the drop where it is placed: on column 639's surface, above 638's.
+    place_drop(639.99f, (float)s639, 0, 0, 4.0f, 0.5f, 0);
+    drops_update(0.0f);
+    EXPECT_EQ(drop_slot(0)->active, 0);
+    EXPECT_GT(pool_level(), 0.0f);
+}
+
+TEST(drops_update, drops_freed_without_a_landing_add_no_volume) {
+    pool_at_rest();
+    struct freed_case { float x, y, size; int on_wall; } cases[] = {
+        {640.0f, 490.0f, 4.0f, 0},  // sideways, under the surface
+        {-0.001f, 490.0f, 4.0f, 0},
+        {300.0f, 490.0f, 0.5f, 1},  // a streak used up under the surface
+    };
+    for (const freed_case &c : cases) {
+        place_drop(c.x, c.y, 0, 0, c.size, 0, c.on_wall);
+        drops_update(STEP);
+        EXPECT_EQ(drop_slot(0)->active, 0) << "x " << c.x;
+        EXPECT_EQ(pool_level(), 0.0f) << "x " << c.x;
+    }
+}
+
+TEST(drops_update, a_streak_that_reaches_the_pool_lands) {
+    pool_at_rest();
+    const float surface = (float)pool_surface_y(100);
+    place_drop(100.5f, surface - 0.05f, 0, 0, 4.0f, 0, 1);
+    drops_update(STEP); // slot 0 moves about 0.09 px
+    EXPECT_EQ(drop_slot(0)->active, 0);
+    EXPECT_GT(pool_level(), 0.0f);
+    EXPECT_EQ(splash_event_slot(0)->active, 0) << "too slow to splash";
+}
