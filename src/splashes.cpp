@@ -18,13 +18,11 @@ static const int STAIN_BLUE = 4;
 
 // The step is formed in double from the exact difference and truncated toward zero, so a
 // stain of at most 1 never carries a channel past its target.
-static int stain_channel(int channel, int target, float amount)
-{
+static int stain_channel(int channel, int target, float amount) {
     return channel + (int)((double)(target - channel) * (double)amount);
 }
 
-void stain_pixel(int x, int y, float amount)
-{
+void stain_pixel(int x, int y, float amount) {
     if (x < 0 || x >= WALL_W || y < 0 || y >= WALL_H) return;
     // Outside 0..1 a step would overshoot and spill into the neighbouring channels.
     if (!(amount > 0.0f)) return;
@@ -43,8 +41,7 @@ uint32_t *wall_row(int y) { return &wall[y * WALL_W]; }
 // arithmetic done with it afterwards cannot overflow.
 static const double PIXEL_LIMIT = 1073741824.0;
 
-static int trunc_to_int(double v)
-{
+static int trunc_to_int(double v) {
     if (v != v) return 0;
     if (v >= PIXEL_LIMIT) return (int)PIXEL_LIMIT;
     if (v <= -PIXEL_LIMIT) return -(int)PIXEL_LIMIT;
@@ -71,8 +68,7 @@ static const float TRAIL_MIN_SPEED = 150.0f;      // px/s
 static const double TRAIL_SPACING = 1.5;          // px
 static const float STICK_RATE = 6.0f;             // chance per second of sticking
 
-void spawn_splash(float x, float size, float speed)
-{
+void spawn_splash(float x, float size, float speed) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
         splash_event *e = &splash_events[i];
         if (e->active) continue;
@@ -86,8 +82,7 @@ void spawn_splash(float x, float size, float speed)
     }
 }
 
-static int droplet_count(float size, float n)
-{
+static int droplet_count(float size, float n) {
     double count = (double)size * (double)n * (double)DROPLETS_PER_IMPACT;
     if (count >= (double)DROPLETS_MAX) return DROPLETS_MAX;
     if (!(count > 0.0)) return 0;
@@ -96,8 +91,7 @@ static int droplet_count(float size, float n)
 
 // Draws are made in the order angle, speed, side, size, then sticky only when a record was
 // taken: the sequence of the generator depends on it.
-static void throw_droplet(float x, float y0, float vy)
-{
+static void throw_droplet(float x, float y0, float vy) {
     float angle = random_range(DROPLET_ANGLE_MIN, DROPLET_ANGLE_MAX);
     float speed = (float)((double)random_range(DROPLET_SPEED_MIN, DROPLET_SPEED_MAX) * (double)vy);
     double side = random_unit() >= 0.5f ? -1.0 : 1.0;
@@ -108,8 +102,7 @@ static void throw_droplet(float x, float y0, float vy)
     if (d && random_unit() < STICKY_CHANCE) d->on_wall = -1;
 }
 
-void drop_landed(float x, float y, float size, float vy)
-{
+void drop_landed(float x, float y, float size, float vy) {
     float n = (float)((double)vy / (double)IMPACT_SPEED_UNIT);
     int count = droplet_count(size, n);
     pool_impulse(trunc_to_int((double)x), size, n);
@@ -118,8 +111,7 @@ void drop_landed(float x, float y, float size, float vy)
     for (int i = 0; i < count; i++) throw_droplet(x, y0, vy);
 }
 
-static void stain_trail(int px, int py, const body *d, float s)
-{
+static void stain_trail(int px, int py, const body *d, float s) {
     for (int k = 1; k <= 3; k++) {
         int dx = trunc_to_int((double)d->vx / (double)s * (double)k * TRAIL_SPACING);
         int dy = trunc_to_int((double)d->vy / (double)s * (double)k * TRAIL_SPACING);
@@ -129,8 +121,7 @@ static void stain_trail(int px, int py, const body *d, float s)
     }
 }
 
-void stain_droplet(const body *d)
-{
+void stain_droplet(const body *d) {
     float s = (float)std::sqrt((double)d->vx * (double)d->vx + (double)d->vy * (double)d->vy);
     int m = d->size >= BIG_DROPLET_SIZE ? 2 : 1;
     int px = trunc_to_int((double)d->x);
@@ -140,14 +131,12 @@ void stain_droplet(const body *d)
     if (s > TRAIL_MIN_SPEED) stain_trail(px, py, d, s);
 }
 
-static bool droplet_gone(const body *d)
-{
+static bool droplet_gone(const body *d) {
     if (d->x < 0.0f || d->x >= (float)WALL_W) return true;
     return (double)d->y >= (double)pool_surface_y(trunc_to_int((double)d->x));
 }
 
-void droplets_update(float dt)
-{
+void droplets_update(float dt) {
     float p = (float)((double)dt * (double)STICK_RATE);
     for (int i = 0; i < DROPLET_SLOTS; i++) {
         body *d = &droplets[i];
@@ -179,14 +168,12 @@ static const float PI_F = 3.14159274f;
 static const int CROWN_LINES = 6;
 static const int BLOB_RADIUS = 2;                 // px
 
-void splashes_init(void)
-{
+void splashes_init(void) {
     droplet_colour = makecol(140, 12, 8);
     splash_colour = makecol(130, 6, 4);
 }
 
-static void release_rebound(splash_event *e)
-{
+static void release_rebound(splash_event *e) {
     int sy = pool_surface_y(e->x);
     float peak = (float)((double)e->size * (double)e->speed * (double)JET_HEIGHT);
     float y = (float)((double)sy - (double)peak);
@@ -197,8 +184,7 @@ static void release_rebound(splash_event *e)
     e->released = -1;
 }
 
-static void step_event(splash_event *e, float dt)
-{
+static void step_event(splash_event *e, float dt) {
     double age = (double)e->age + (double)dt;
     e->age = (float)age;
     // Taken from the unrounded sum, so t may differ in its last bit from age - 0.08.
@@ -207,20 +193,17 @@ static void step_event(splash_event *e, float dt)
     if (t >= JET_END_TIME) e->active = 0;
 }
 
-void splashes_update_events(float dt)
-{
+void splashes_update_events(float dt) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++)
         if (splash_events[i].active) step_event(&splash_events[i], dt);
 }
 
-void splashes_update(float dt)
-{
+void splashes_update(float dt) {
     droplets_update(dt);
     splashes_update_events(dt);
 }
 
-void draw_crown(BITMAP *bmp, const splash_event *e, int sy)
-{
+void draw_crown(BITMAP *bmp, const splash_event *e, int sy) {
     float u = (float)((double)e->age / (double)CROWN_TIME);
     float strength = (float)((double)e->size * (double)e->speed);
     float wave = (float)std::sin((double)PI_F * (double)u);
@@ -236,8 +219,7 @@ void draw_crown(BITMAP *bmp, const splash_event *e, int sy)
     }
 }
 
-void draw_jet(BITMAP *bmp, const splash_event *e, int sy)
-{
+void draw_jet(BITMAP *bmp, const splash_event *e, int sy) {
     double phase = (double)PI_F * ((double)e->age - (double)CROWN_TIME) / (double)JET_END_TIME;
     int h = trunc_to_int((double)e->size * (double)e->speed * (double)JET_HEIGHT * std::sin(phase));
     if (h <= 0) return;
@@ -245,16 +227,14 @@ void draw_jet(BITMAP *bmp, const splash_event *e, int sy)
     if (!e->released) draw_blob(bmp, e->x, sy - h, BLOB_RADIUS, BLOB_RADIUS, splash_colour);
 }
 
-static void draw_droplet(BITMAP *bmp, const body *d)
-{
+static void draw_droplet(BITMAP *bmp, const body *d) {
     int px = trunc_to_int((double)d->x);
     int py = trunc_to_int((double)d->y);
     if (d->size >= BIG_DROPLET_SIZE) rectfill(bmp, px, py, px + 1, py + 1, droplet_colour);
     else putpixel(bmp, px, py, droplet_colour);
 }
 
-void splashes_draw(BITMAP *bmp)
-{
+void splashes_draw(BITMAP *bmp) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
         const splash_event *e = &splash_events[i];
         if (!e->active) continue;
