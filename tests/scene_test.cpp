@@ -1,17 +1,162 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "allegro_env.h"
+#include "drips.h"
+#include "drops.h"
+#include "pool.h"
 #include "scene.h"
+#include "splashes.h"
 
 namespace {
+
+const int W = 640;
+const int H = 480;
+const float TICK_S = 1.0f / 60.0f;
+const float HALF_TICK_S = 1.0f / 120.0f;
 
 uint32_t float_bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
     return u;
+}
+
+// The picture from its rule alone, asking the components for every pixel.
+uint32_t rule_pixel(int x, int y) {
+    int s = pool_surface_y(x);
+    if (y >= s) return (uint32_t)pool_depth_colour(y - s);
+    if (y <= drip_tip_y(x)) return (uint32_t)drip_colour(x);
+    return wall_row(y)[x];
+}
+
+// Composites into a buffer full of a colour the scene never makes, so an unwritten pixel shows.
+::testing::AssertionResult composite_follows_rule(BITMAP *bmp) {
+    clear_to_color(bmp, makecol(0, 255, 0));
+    composite_scene(bmp);
+    for (int y = 0; y < H; y++) {
+        const uint32_t *row = (const uint32_t *)bmp->line[y];
+        for (int x = 0; x < W; x++) {
+            if (row[x] != rule_pixel(x, y)) {
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << row[x] << ", the rule gives " << rule_pixel(x, y)
+                       << "; surface " << pool_surface_y(x) << ", tip " << drip_tip_y(x) << ", pool top "
+                       << pool_top_y() << ", bottom " << pool_bottom_y() << ", lowest tip " << drips_lowest_tip();
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Which corners of the rule the states checked so far have reached.
+struct rule_coverage {
+    bool no_drip = false;           // lowest tip -1
+    bool tip_one = false;           // a drip of rows 0 and 1 only
+    bool tip_at_surface = false;    // drip tip on the surface row: pool wins there
+    bool surface_above_top = false; // a surface row above row 0
+    bool surface_off_screen = false;
+    bool all_surfaces_off_screen = false; // pool top clamped to 480
+    bool top_row_on_screen = false;
+    bool lowest_tip_on_screen = false;
+    bool deep_edge_on_screen = false; // rows bottom + 62 and bottom + 63 both on screen
+    bool stained_wall = false;
+
+    void note_state() {
+        int top = pool_top_y(), bottom = pool_bottom_y(), lowest = drips_lowest_tip();
+        no_drip |= lowest == -1;
+        top_row_on_screen |= top >= 0 && top < H;
+        lowest_tip_on_screen |= lowest >= 0 && lowest < H;
+        deep_edge_on_screen |= bottom + 62 >= 0 && bottom + 63 < H;
+        all_surfaces_off_screen |= top == H;
+        for (int x = 0; x < W; x++) {
+            int s = pool_surface_y(x), tip = drip_tip_y(x);
+            tip_one |= tip == 1 && s > 2;
+            tip_at_surface |= tip >= 0 && tip == s;
+            surface_above_top |= s < 0;
+            surface_off_screen |= s >= H;
+        }
+        for (int y = 0; y < H && !stained_wall; y++)
+            for (int x = 0; x < W; x++) stained_wall |= wall_row(y)[x] != 0 && y < pool_surface_y(x) && y > drip_tip_y(x);
+    }
+};
+
+void run_ticks(int &tick, int until) {
+    for (; tick < until; tick++) scene_update(tick);
+}
+
+// Runs fn in a child process, which starts from this process's state, and returns the
+// value it computed; so one test can compare several runs that each start afresh.
+uint64_t in_child(const std::function<uint64_t()> &fn) {
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        uint64_t value = fn();
+        ssize_t wrote = write(fds[1], &value, sizeof value);
+        _exit(wrote == (ssize_t)sizeof value ? 0 : 1);
+    }
+    close(fds[1]);
+    uint64_t value = 0;
+    ssize_t got = read(fds[0], &value, sizeof value);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(got, (ssize_t)sizeof value) << "child run failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child run failed";
+    return value;
+}
+
+struct digest {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    void add(const void *data, size_t n) {
+        const unsigned char *p = (const unsigned char *)data;
+        for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void add_int(int v) { add(&v, sizeof v); }
+    void add_float(float v) { add_int((int)float_bits(v)); }
+};
+
+uint64_t frame_digest() {
+    BITMAP *bmp = make_test_bitmap(W, H);
+    scene_draw(bmp);
+    digest d;
+    for (int y = 0; y < H; y++) d.add(bmp->line[y], W * sizeof(uint32_t));
+    destroy_bitmap(bmp);
+    return d.h;
+}
+
+// Everything the components let a reader see, and the frame they draw.
+uint64_t state_digest() {
+    digest d;
+    uint64_t frame = frame_digest();
+    d.add(&frame, sizeof frame);
+    d.add_float(pool_level());
+    d.add_float(pool_sub_steps_due());
+    for (int x = 0; x < W; x++) {
+        d.add_float(pool_wave_height(x));
+        d.add_float(pool_wave_velocity(x));
+        d.add_int(pool_surface_y(x));
+        d.add_int(drip_tip_y(x));
+        d.add_int(drip_colour(x));
+    }
+    for (int i = 0; i < DROP_SLOTS; i++) d.add(drop_slot(i), sizeof(body));
+    for (int i = 0; i < DROPLET_SLOTS; i++) d.add(droplet_slot(i), sizeof(body));
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) d.add(splash_event_slot(i), sizeof(splash_event));
+    for (int i = 0; i < DRIP_SOURCE_SLOTS; i++) d.add(drip_source_slot(i), sizeof(drip_source));
+    d.add_int(drip_sources_in_use());
+    d.add_int(drip_source_next());
+    d.add_int((int)random_state());
+    for (int y = 0; y < H; y++) d.add(wall_row(y), W * sizeof(uint32_t));
+    return d.h;
 }
 
 } // namespace
@@ -55,15 +200,239 @@ TEST(composite_scene, leaves_a_bitmap_it_cannot_fill_untouched) {
         destroy_bitmap(bmp);
     }
     composite_scene(nullptr);
+}
 
-    // A wider, taller buffer is fine: its rows are found through the line table.
-    BITMAP *wide = make_test_bitmap(700, 500);
+// A bigger buffer has a longer row stride: rows must be found through the line table,
+// and nothing outside the top-left 640x480 is touched.
+TEST(composite_scene, finds_rows_of_a_wider_buffer_through_its_line_table) {
+    random_seed(5);
+    scene_init();
+    int tick = 0;
+    run_ticks(tick, 3000);
+    pool_set_level(120.0f);
+    run_ticks(tick, 3001);
+    BITMAP *wide = make_test_bitmap(703, 501);
     ASSERT_NE(wide, nullptr);
+    EXPECT_TRUE(composite_follows_rule(wide));
     clear_to_color(wide, 5);
     composite_scene(wide);
-    for (int y = 0; y < 500; y++)
-        for (int x = 640; x < 700; x++) ASSERT_EQ(getpixel(wide, x, y), 5);
-    for (int y = 480; y < 500; y++)
-        for (int x = 0; x < 640; x++) ASSERT_EQ(getpixel(wide, x, y), 5);
+    for (int y = 0; y < 501; y++) {
+        for (int x = 0; x < 703; x++) {
+            if (x < W && y < H) continue;
+            ASSERT_EQ(getpixel(wide, x, y), 5) << x << ", " << y;
+        }
+    }
     destroy_bitmap(wide);
+}
+
+class composite_run : public ::testing::TestWithParam<unsigned> {};
+
+// Real states of whole runs, early and late, then the pool pushed to unusual levels:
+// every frame must match the rule pixel for pixel.
+TEST_P(composite_run, matches_the_picture_rule_in_every_state) {
+    random_seed(GetParam());
+    scene_init();
+    BITMAP *bmp = make_test_bitmap(W, H);
+    ASSERT_NE(bmp, nullptr);
+    rule_coverage seen;
+    int tick = 0;
+    const int checkpoints[] = {1, 2, 3, 30, 240, 1200, 3600, 9000, 18000};
+    for (int until : checkpoints) {
+        run_ticks(tick, until);
+        seen.note_state();
+        ASSERT_TRUE(composite_follows_rule(bmp)) << "after " << tick << " ticks";
+    }
+    // Risen far enough that the deep rows start on screen.
+    pool_set_level(100.0f);
+    run_ticks(tick, tick + 1);
+    EXPECT_LE(pool_bottom_y() + 63, H - 1);
+    seen.note_state();
+    ASSERT_TRUE(composite_follows_rule(bmp)) << "pool at level 100";
+    // Sunk below the screen: no column is pool, the pool top is clamped to 480.
+    pool_set_level(-20.0f);
+    run_ticks(tick, tick + 1);
+    EXPECT_EQ(pool_top_y(), H);
+    seen.note_state();
+    ASSERT_TRUE(composite_follows_rule(bmp)) << "pool below the screen";
+    // Raised to meet the drips: the surface cuts them off, tips land on surface rows.
+    pool_set_level((float)(H - drips_lowest_tip() + 4));
+    for (int until : {tick + 1, tick + 120}) {
+        run_ticks(tick, until);
+        seen.note_state();
+        ASSERT_TRUE(composite_follows_rule(bmp)) << "pool meeting the drips, tick " << tick;
+    }
+    // At its cap and then left to run: surfaces above the top edge, drips cut short.
+    pool_set_level(488.0f);
+    for (int until : {tick + 1, tick + 60, tick + 1200}) {
+        run_ticks(tick, until);
+        seen.note_state();
+        ASSERT_TRUE(composite_follows_rule(bmp)) << "pool at its cap, tick " << tick;
+    }
+    destroy_bitmap(bmp);
+
+    EXPECT_TRUE(seen.no_drip);
+    EXPECT_TRUE(seen.tip_one);
+    EXPECT_TRUE(seen.tip_at_surface);
+    EXPECT_TRUE(seen.surface_above_top);
+    EXPECT_TRUE(seen.surface_off_screen);
+    EXPECT_TRUE(seen.all_surfaces_off_screen);
+    EXPECT_TRUE(seen.top_row_on_screen);
+    EXPECT_TRUE(seen.lowest_tip_on_screen);
+    EXPECT_TRUE(seen.deep_edge_on_screen);
+    EXPECT_TRUE(seen.stained_wall);
+}
+
+INSTANTIATE_TEST_SUITE_P(seeds, composite_run, ::testing::Values(1u, 4242u, 20261231u, 987654321u));
+
+// An hour into a run the drips are long and the pool has climbed.
+TEST(composite_scene, matches_the_picture_rule_an_hour_in) {
+    random_seed(31);
+    scene_init();
+    int tick = 0;
+    run_ticks(tick, 60 * 60 * 60);
+    EXPECT_GT(drips_lowest_tip(), 40);
+    EXPECT_LT(pool_top_y(), 240);
+    BITMAP *bmp = make_test_bitmap(W, H);
+    EXPECT_TRUE(composite_follows_rule(bmp));
+    destroy_bitmap(bmp);
+}
+
+// Each frame starts from the composite, so nothing drawn before survives, and the forming
+// drops, drops, splashes and droplets are drawn over it in that order.
+TEST(scene_draw, composites_then_draws_the_moving_parts_in_order) {
+    random_seed(11);
+    scene_init();
+    int tick = 0;
+    BITMAP *scene = make_test_bitmap(W, H);
+    BITMAP *by_hand = make_test_bitmap(W, H);
+    BITMAP *plain = make_test_bitmap(W, H);
+    bool moving_parts_drawn = false;
+    for (int until : {1, 600, 3000, 6000}) {
+        run_ticks(tick, until);
+        clear_to_color(scene, makecol(0, 255, 0));
+        scene_draw(scene);
+        composite_scene(by_hand);
+        drips_draw(by_hand);
+        drops_draw(by_hand);
+        splashes_draw(by_hand);
+        composite_scene(plain);
+        for (int y = 0; y < H; y++) {
+            ASSERT_EQ(std::memcmp(scene->line[y], by_hand->line[y], W * sizeof(uint32_t)), 0) << "row " << y;
+            moving_parts_drawn |= std::memcmp(scene->line[y], plain->line[y], W * sizeof(uint32_t)) != 0;
+        }
+    }
+    EXPECT_TRUE(moving_parts_drawn);
+    destroy_bitmap(scene);
+    destroy_bitmap(by_hand);
+    destroy_bitmap(plain);
+}
+
+// The four updates, their order and their steps, judged by everything they leave behind:
+// a run of the scene's update must match a run of the components called by hand, and each
+// way of getting the dispatch wrong must show in the same read-outs.
+TEST(scene_update, runs_pool_drips_drops_splashes_with_tick_and_half_tick_steps) {
+    // From a state where the pool is about to meet the drips, so the drips' clamp to the
+    // surface depends on the pool having moved first.
+    const int start = 1800, ticks = 3000;
+    random_seed(2026);
+    scene_init();
+    for (int i = 0; i < start; i++) scene_update(i);
+    pool_set_level((float)(H - drips_lowest_tip() - 6));
+    auto by_hand = [](void (*tick_fn)(int)) {
+        return [tick_fn]() {
+            for (int i = start; i < start + ticks; i++) tick_fn(i);
+            return state_digest();
+        };
+    };
+    uint64_t scene = in_child(by_hand(scene_update));
+    uint64_t expected = in_child(by_hand([](int i) {
+        pool_update(scene_time(i), TICK_S);
+        drips_update(TICK_S);
+        drops_update(HALF_TICK_S);
+        splashes_update(HALF_TICK_S);
+    }));
+    EXPECT_EQ(scene, expected);
+
+    struct {
+        const char *fault;
+        void (*tick_fn)(int);
+    } wrong[] = {
+        {"drips before the pool", [](int i) {
+             drips_update(TICK_S);
+             pool_update(scene_time(i), TICK_S);
+             drops_update(HALF_TICK_S);
+             splashes_update(HALF_TICK_S);
+         }},
+        {"splashes before the drops", [](int i) {
+             pool_update(scene_time(i), TICK_S);
+             drips_update(TICK_S);
+             splashes_update(HALF_TICK_S);
+             drops_update(HALF_TICK_S);
+         }},
+        {"drops at a whole tick", [](int i) {
+             pool_update(scene_time(i), TICK_S);
+             drips_update(TICK_S);
+             drops_update(TICK_S);
+             splashes_update(HALF_TICK_S);
+         }},
+        {"splashes at a whole tick", [](int i) {
+             pool_update(scene_time(i), TICK_S);
+             drips_update(TICK_S);
+             drops_update(HALF_TICK_S);
+             splashes_update(TICK_S);
+         }},
+        {"drips at half a tick", [](int i) {
+             pool_update(scene_time(i), TICK_S);
+             drips_update(HALF_TICK_S);
+             drops_update(HALF_TICK_S);
+             splashes_update(HALF_TICK_S);
+         }},
+        {"pool at half a tick", [](int i) {
+             pool_update(scene_time(i), HALF_TICK_S);
+             drips_update(TICK_S);
+             drops_update(HALF_TICK_S);
+             splashes_update(HALF_TICK_S);
+         }},
+        {"pool time in half ticks", [](int i) {
+             pool_update(scene_time(i) * 0.5f, TICK_S);
+             drips_update(TICK_S);
+             drops_update(HALF_TICK_S);
+             splashes_update(HALF_TICK_S);
+         }},
+    };
+    for (const auto &w : wrong) EXPECT_NE(in_child(by_hand(w.tick_fn)), expected) << w.fault;
+}
+
+// The pool keeps real time: one wave sub-step per tick, nothing left over.
+TEST(scene_update, gives_the_pool_exactly_one_sub_step_per_tick) {
+    random_seed(8);
+    scene_init();
+    for (int tick = 0; tick < 500; tick++) {
+        scene_update(tick);
+        ASSERT_EQ(float_bits(pool_sub_steps_due()), 0u) << "tick " << tick;
+    }
+}
+
+// A run is fixed by its seed: thousands of ticks later the same seed draws the same frame,
+// and another seed a different one.
+TEST(scene, same_seed_same_frames_other_seed_other_frames) {
+    auto run_from = [](unsigned seed) {
+        return [seed]() {
+            random_seed(seed);
+            scene_init();
+            digest d;
+            for (int tick = 0; tick < 6000; tick++) {
+                scene_update(tick);
+                if ((tick + 1) % 1500 == 0) {
+                    uint64_t frame = frame_digest();
+                    d.add(&frame, sizeof frame);
+                }
+            }
+            return d.h;
+        };
+    };
+    uint64_t first = in_child(run_from(77));
+    EXPECT_EQ(in_child(run_from(77)), first);
+    EXPECT_NE(in_child(run_from(78)), first);
+    EXPECT_NE(in_child(run_from(20261231)), first);
 }
