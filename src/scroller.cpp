@@ -40,8 +40,9 @@ int scroll_text_length = 162;
 float scroll_x = START_X;            // set once at program start; only the wrap resets it
 BITMAP *glyphs[GLYPH_COUNT];
 
-void free_glyphs(void) {
-    for (int c = FIRST_BUILT_CODE; c <= LAST_CODE; c++) {
+// Undoes a part-built cache: only the entries below `end` were made.
+void free_glyphs_below(int end) {
+    for (int c = FIRST_BUILT_CODE; c < end; c++) {
         destroy_bitmap(glyphs[c]);
         glyphs[c] = nullptr;
     }
@@ -80,7 +81,7 @@ int scroller_init(void) {
     for (int c = FIRST_BUILT_CODE; c <= LAST_CODE; c++) {
         if (build_glyph(scratch, c) != 0) {
             destroy_bitmap(scratch);
-            free_glyphs();
+            free_glyphs_below(c);
             return -1;
         }
     }

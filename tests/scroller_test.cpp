@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "allegro_env.h"
@@ -298,6 +304,75 @@ TEST_F(scroller_fixture, layers_stay_within_rows_39_to_63) {
             }
         EXPECT_TRUE(row_39_inked) << "tick " << tick;
     }
+}
+
+// Out of memory at start-up: the address space is capped and filled, leaving only
+// `spare` bytes, so with none the scratch fails and with a few the cache fails part way.
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+
+void *volatile memory_kept;
+
+// Caps the address space and fills it, all but `spare` bytes.
+bool use_up_memory(size_t spare) {
+    long pages = 0, page = sysconf(_SC_PAGESIZE);
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1) return false;
+    std::fclose(statm);
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = (rlim_t)(pages * page) + (rlim_t)(64 << 20);
+    if (setrlimit(RLIMIT_AS, &cap) != 0) return false;
+    void *held = spare ? std::malloc(spare) : nullptr;
+    if (spare && !held) return false;
+    // Chained and kept so that the allocations cannot be optimised away; every small size is
+    // drained too, so no chunk is left waiting in a free list of its own size.
+    void *chain = nullptr;
+    for (size_t block = size_t(1) << 20; block >= 16; block = block > 4096 ? 4096 : block - 16)
+        while (void *p = std::malloc(block)) {
+            *(void **)p = chain;
+            chain = p;
+        }
+    std::free(held);
+    memory_kept = chain;
+    return true;
+}
+
+// scroller_init with what it says on stderr caught in `said`.
+int init_caught(const int pipe_fds[2], char *said, size_t size) {
+    int saved = dup(2);
+    dup2(pipe_fds[1], 2);
+    int result = scroller_init();
+    dup2(saved, 2);
+    close(saved);
+    ssize_t n = read(pipe_fds[0], said, size - 1);
+    said[n > 0 ? n : 0] = '\0';
+    return result;
+}
+
+// Runs in a child. A second start-up in the same memory fails at the same bitmap only
+// if the first gave back everything it took.
+int start_out_of_memory(size_t spare) {
+    int fds[2];
+    char first[256], second[256];
+    if (pipe2(fds, O_NONBLOCK) != 0 || !use_up_memory(spare)) return 90;
+    if (init_caught(fds, first, sizeof first) != -1) return 1;
+    for (int code = 32; code <= 126; code++)
+        if (scroller_glyph(code)) return 2;
+    if (init_caught(fds, second, sizeof second) != -1) return 3;
+    if (std::strcmp(first, second) != 0) return 4;
+    std::fputs(first, stderr);
+    return 0;
+}
+
+TEST(scroller_start, out_of_memory_reports_what_failed_and_frees_what_it_made) {
+    if (sanitized) GTEST_SKIP() << "the sanitizer's allocator does not honour an address-space cap";
+    EXPECT_EXIT(_exit(start_out_of_memory(0)), ::testing::ExitedWithCode(0),
+                "^scroller: cannot create the 8x8 scratch bitmap\n$");
+    EXPECT_EXIT(_exit(start_out_of_memory(4096)), ::testing::ExitedWithCode(0),
+                "^scroller: cannot create the glyph bitmap for code [0-9]+\n$");
 }
 
 } // namespace
