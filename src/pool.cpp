@@ -71,8 +71,8 @@ void pool_init(void) {
 
 float sin_lookup(float angle) {
     double scaled = (double)angle / (double)TWO_PI_F * SINE_STEPS;
-    // Anything whose truncation would not fit an int (NaN and the infinities too)
-    // reads entry 0, as the int conversion of the hardware would leave it.
+    // A step count outside int range (NaN and the infinities too) reads entry 0;
+    // converting it would be undefined.
     if (!(scaled > -2147483649.0 && scaled < 2147483648.0)) return sine_table[0];
     int k = (int)scaled;
     // The low ten bits of k in two's complement: k modulo 1024 for negative k too.

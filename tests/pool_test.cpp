@@ -184,6 +184,26 @@ TEST(pool_step_waves, steps_that_no_tick_produces_stay_bounded) {
     EXPECT_LE(std::fabs(pool_wave_height(100)), 10.0f);
 }
 
+TEST(pool_init, fills_the_tables_and_resets_nothing) {
+    pool_init();
+    for (int x = 0; x < POOL_W; x += 97) EXPECT_EQ(pool_surface_y(x), 0) << "no rows before the first update";
+    EXPECT_EQ(pool_top_y(), 0);
+    EXPECT_EQ(pool_bottom_y(), 0);
+
+    pool_set_level(5.25f);
+    pool_set_wave(10, 2.5f, -1.5f);
+    pool_step_waves(HALF_TICK_S);
+    pool_update(0.0f, 0.0f);
+    const int row = pool_surface_y(10);
+    pool_init();
+    EXPECT_EQ(pool_level(), 5.25f);
+    EXPECT_EQ(pool_wave_height(10), 2.5f);
+    EXPECT_EQ(pool_wave_velocity(10), -1.5f);
+    EXPECT_EQ(pool_sub_steps_due(), 0.5f);
+    EXPECT_EQ(pool_surface_y(10), row);
+    EXPECT_EQ(sin_lookup(1.5707963705062866f), 1.0f);
+}
+
 TEST(pool_update, calm_water_stays_exactly_calm) {
     pool_init();
     for (int tick = 0; tick < 600; tick++) pool_update((float)((double)tick * TICK_S), TICK_S);
@@ -211,6 +231,23 @@ TEST(pool_update, first_tick_shows_the_ripple_crests_along_the_bottom_edge) {
     // Both ripples read entry 0 at column 0; 0.04 and 0.13 per column then climb.
     const int first_rows[] = {480, 480, 480, 480, 480, 480, 481, 481, 481, 481, 481, 481};
     for (int x = 0; x < 12; x++) EXPECT_EQ(pool_surface_y(x), first_rows[x]) << "column " << x;
+}
+
+TEST(pool_update, ripples_add_with_time_and_subtract_with_time) {
+    pool_init();
+    // t = 1.5 s: r1 has moved on by 2.4 rad, r2 back by 3.3 rad.
+    pool_update(1.5f, TICK_S);
+    const struct {
+        int x, row;
+    } cases[] = {
+        {0, 481},   {2, 481},   {40, 480},  {43, 480},  {49, 479},  {70, 478},  {80, 480},
+        {120, 481}, {160, 480}, {200, 478}, {240, 480}, {280, 482}, {320, 481}, {360, 478},
+        {400, 479}, {440, 481}, {480, 481}, {520, 480}, {560, 480}, {600, 481},
+    };
+    for (const auto &c : cases) EXPECT_EQ(pool_surface_y(c.x), c.row) << "column " << c.x;
+    int above = 0;
+    for (int x = 0; x < POOL_W; x++) above += pool_surface_y(x) < 480;
+    EXPECT_EQ(above, 192);
 }
 
 TEST(pool_update, wave_and_level_each_truncate_toward_zero) {
@@ -384,7 +421,7 @@ TEST(pool_impulse, adds_to_the_velocity_and_moves_heights_at_the_next_sub_step) 
     EXPECT_GT(pool_wave_height(300), 0.0f) << "pushed down";
 }
 
-TEST(pool_impulse, sizes_and_speeds_no_drop_has_change_nothing_or_stay_finite) {
+TEST(pool_impulse, sizes_and_speeds_no_drop_has_are_guarded) {
     pool_init();
     const struct {
         float size, speed;
