@@ -128,6 +128,8 @@ TEST_F(drips, the_colour_follows_the_age_through_the_ramp) {
         {0, 0.0f, 0},     {0, 7.0f, 7},      {0, 13.9f, 14},  {0, 13.99f, 15},  {3, 12.55f, 7},
         {2, 21.40f, 14},  {2, 21.42f, 15},   {7, 39.98f, 14}, {7, 39.99f, 15},  {5, 100000.0f, 15},
         {6, 0.0f, 0},     {6, 36.27f, 15},   {6, 36.26f, 14},
+        // The share of the lifetime, rounded to single precision, lands on an entry's start.
+        {1, 17.6976185f, 15}, {2, 12.840476f, 9}, {5, 10.840476f, 5}, {6, 33.8499985f, 14},
     };
     int column = 0;
     for (const age_case &c : cases) drip_set_column(column++, 5.0f, c.age, c.ramp);
@@ -311,18 +313,17 @@ TEST_F(drips, hanging_radius_stretches_past_six_tenths_of_the_threshold) {
         float size, threshold, radius;
     };
     const radius_case cases[] = {
-        {4.0f, 4.0f, 6.4999995f},   // just under 2.5 body radii at the threshold
-        {2.0f, 4.0f, 1.3f},         // below 60 %: the body radius
-        {3.0f, 5.0f, 1.9499999f},   // at 60 %: still the body radius
-        {3.5033333f, 3.5f, 5.7010489f},
+        {4.0f, 4.0f, 6.49999952f},        // just under 2.5 body radii at the threshold
+        {4.6f, 4.6f, 7.47499895f},
+        {2.0f, 4.0f, 1.29999995f},        // below 60 %: the body radius
+        {3.0f, 5.0f, 1.94999993f},        // at 60 %: still the body radius
+        {3.50333333f, 3.5f, 5.70104885f}, // past the threshold by one step's growth
         {0.0f, 3.5f, 0.0f},
     };
     for (const radius_case &c : cases) {
         drip_source s = {0, 2, c.size, c.threshold, 0.5f};
-        EXPECT_FLOAT_EQ(drip_drop_radius(&s), c.radius) << "size " << c.size << " threshold " << c.threshold;
+        EXPECT_EQ(drip_drop_radius(&s), c.radius) << "size " << c.size << " threshold " << c.threshold;
     }
-    drip_source at_threshold = {0, 2, 4.0f, 4.0f, 0.5f};
-    EXPECT_EQ(drip_drop_radius(&at_threshold), 6.4999995f);
 }
 
 TEST_F(drips, a_source_is_active_only_five_rows_or_more_above_the_surface) {
@@ -403,6 +404,23 @@ TEST_F(drips, only_the_lowest_slot_releases_in_a_tick) {
     EXPECT_EQ(satellite->y, 6.29671621f);
     EXPECT_EQ(satellite->size, 0.878333330f);
     EXPECT_EQ(satellite->on_wall, 0);
+}
+
+TEST_F(drips, a_sum_just_short_of_the_threshold_waits_though_it_rounds_onto_it) {
+    open_two_sources();
+    drip_source *s = drip_source_slot(0);
+    s->threshold = 4.00003052f;
+    s->size = 3.98669696f; // plus 0.8 / 60 falls short of the threshold by 2.2e-8
+    feed({});
+    drips_update_sources(DT);
+    EXPECT_EQ(s->size, 4.00003052f);
+    EXPECT_FALSE(drop_slot(0)->active);
+
+    feed({HIGHEST_DRAW, HIGHEST_DRAW, HIGHEST_DRAW});
+    drips_update_sources(DT);
+    EXPECT_EQ(draws_taken(), 3u);
+    EXPECT_EQ(s->size, 0.0f);
+    EXPECT_TRUE(drop_slot(0)->active);
 }
 
 TEST_F(drips, the_streak_and_satellite_chances) {
