@@ -277,6 +277,58 @@ TEST_F(drips, the_ring_of_sources_wraps_onto_the_oldest) {
     EXPECT_EQ(drip_source_slot(1)->x, 1);
 }
 
+TEST_F(drips, a_rising_surface_pulls_the_drip_up_and_a_falling_one_leaves_it) {
+    drip_set_column(320, 60.5f, 0.0f, 0);
+    drip_set_column(321, 20.5f, 0.0f, 0);
+    place_pool(440.0f); // rest line at row 40
+    int risen = pool_surface_y(320);
+    ASSERT_LT(risen, 60);
+    ASSERT_GT(pool_surface_y(321), 21);
+    drips_update_columns(DT);
+    EXPECT_EQ(drip_column_height(320), (float)risen);
+    EXPECT_EQ(drip_tip_y(320), risen);
+    EXPECT_EQ(drip_column_height(321), 20.5f); // above the surface: left alone
+    EXPECT_EQ(drip_tip_y(321), 20);
+
+    place_pool(0.0f);
+    ASSERT_GT(pool_surface_y(320), 400);
+    drips_update_columns(DT);
+    EXPECT_EQ(drip_column_height(320), (float)risen);
+    EXPECT_EQ(drip_tip_y(320), risen);
+}
+
+TEST_F(drips, a_pool_above_the_top_edge_leaves_no_tips) {
+    for (int x = 0; x < 640; x++) drip_set_column(x, 3.0f, 0.0f, 0);
+    place_pool(488.0f); // rest line at row -8, every surface row above the screen
+    drips_update_columns(DT);
+    for (int x = 0; x < 640; x++) {
+        int s = pool_surface_y(x);
+        ASSERT_LT(s, 0) << "column " << x;
+        ASSERT_EQ(drip_column_height(x), (float)s) << "column " << x;
+        ASSERT_EQ(drip_tip_y(x), -1) << "column " << x;
+    }
+    EXPECT_EQ(drips_lowest_tip(), -1);
+}
+
+TEST_F(drips, a_source_close_to_the_surface_pauses_until_the_surface_falls) {
+    place_pool(400.0f); // rest line at row 80
+    spawn_fed_ooze(ooze_draws(100, 2));
+    int s = pool_surface_y(100);
+    drip_set_column(100, (float)(s - 3), 0.0f, 6);
+    drips_update_columns(DT);
+    ASSERT_EQ(drip_tip_y(100), s - 3);
+    drip_source *source = drip_source_slot(0);
+    feed({});
+    drips_update_sources(DT);
+    EXPECT_EQ(source->size, 0.0f);
+
+    place_pool(-100.0f);
+    drips_update_columns(DT);
+    drips_update_sources(DT);
+    EXPECT_EQ(drip_tip_y(100), s - 3);
+    EXPECT_EQ(source->size, 0.0133333346f);
+}
+
 TEST_F(drips, one_draw_per_tick_and_an_ooze_below_the_chance) {
     struct tick_case {
         int draw;
