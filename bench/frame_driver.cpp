@@ -28,8 +28,8 @@ void run_frames(int state, int frames) {
             fill_every_slot();
             CALLGRIND_TOGGLE_COLLECT;
         }
-        run_tick();
-        draw_frame(bmp);
+        bench_tick();
+        bench_draw_frame(bmp);
     }
     CALLGRIND_STOP_INSTRUMENTATION;
 }

@@ -154,7 +154,7 @@ void bm_tick(benchmark::State &st, int s) {
     note_state(st, s);
     for (auto _ : st) {
         refill_for_stress(st, s);
-        run_tick();
+        bench_tick();
     }
 }
 
@@ -164,8 +164,8 @@ void bm_frame(benchmark::State &st, int s) {
     BITMAP *bmp = bench_back_buffer();
     for (auto _ : st) {
         refill_for_stress(st, s);
-        run_tick();
-        draw_frame(bmp);
+        bench_tick();
+        bench_draw_frame(bmp);
         benchmark::ClobberMemory();
     }
 }

@@ -6,14 +6,11 @@
 #include <cstring>
 
 #include "drops.h"
+#include "frame_loop.h"
 #include "pool.h"
 #include "scene.h"
 #include "scroller.h"
 #include "splashes.h"
-#if __has_include("frame_loop.h")
-#include "frame_loop.h"
-#define OOZE_HAVE_SIGNATURE 1
-#endif
 
 namespace {
 
@@ -43,11 +40,11 @@ float fill_unit(void) {
 float fill_range(float a, float b) { return a + (b - a) * fill_unit(); }
 
 void run_ticks_to(int ticks) {
-    while (tick_index < ticks) run_tick();
+    while (tick_index < ticks) bench_tick();
 }
 
 void run_to_pool_cap(void) {
-    while (pool_level() < POOL_LEVEL_CAP_PX && tick_index < POOL_CAP_TICK_LIMIT) run_tick();
+    while (pool_level() < POOL_LEVEL_CAP_PX && tick_index < POOL_CAP_TICK_LIMIT) bench_tick();
     if (pool_level() < POOL_LEVEL_CAP_PX) {
         cap_natural = 0;
         pool_set_level(POOL_LEVEL_CAP_PX);
@@ -128,18 +125,15 @@ int ticks_run(void) { return tick_index; }
 
 int pool_cap_reached_naturally(void) { return cap_natural; }
 
-void run_tick(void) {
-    scene_update(tick_index);
-    scroller_update();
+void bench_tick(void) {
+    run_tick(tick_index);
     tick_index++;
 }
 
-void draw_frame(BITMAP *bmp) {
+void bench_draw_frame(BITMAP *bmp) {
     scene_draw(bmp);
     scroller_draw(bmp, tick_index);
-#ifdef OOZE_HAVE_SIGNATURE
     draw_signature(bmp);
-#endif
 }
 
 void fill_every_slot(void) {

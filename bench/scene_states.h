@@ -21,8 +21,8 @@ int state_from_name(const char *name);   // -1 when unknown
 void reach_state(int state);             // no-op when already there or past it
 int ticks_run(void);
 int pool_cap_reached_naturally(void);    // 0 when the cap state had to set the level
-void run_tick(void);                     // scene_update then scroller_update, as the frame loop does
-void draw_frame(BITMAP *bmp);            // scene_draw, scroller_draw, draw_signature
+void bench_tick(void);                   // the program's own tick with the running tick index
+void bench_draw_frame(BITMAP *bmp);      // scene_draw, scroller_draw, draw_signature
 void fill_every_slot(void);              // tops up the drop, droplet and splash event slots
 int slots_in_use(void);                  // drops + droplets + splash events in use
 
