@@ -15,10 +15,23 @@ cmake --build "$build" --target ooze frame_count_shim -j4 >/dev/null
 work="$(mktemp -d)"
 xvfb_pid=""
 ooze_pid=""
+display=""
+# The program is ended the way a user ends it, with Esc; it is killed only if that fails.
+stop_program() {
+    [ -n "$ooze_pid" ] || return 0
+    # Held for a while: the loop reads the key state once per frame.
+    DISPLAY="$display" xdotool keydown Escape sleep 0.3 keyup Escape 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$ooze_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$ooze_pid" 2>/dev/null; then
+        echo "the program did not end on Esc; killing it" >&2
+        kill -9 "$ooze_pid" 2>/dev/null || true
+    fi
+    wait "$ooze_pid" 2>/dev/null || true
+    ooze_pid=""
+}
 cleanup() {
-    [ -n "$ooze_pid" ] && kill "$ooze_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    stop_program
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,14 +49,18 @@ clk_tck="$(getconf CLK_TCK)"
 frames() { od -An -t u8 "$work/frames" 2>/dev/null | tr -d ' ' || echo 0; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }   # utime + stime, all threads
 now() { date +%s.%N; }
+# One line per thread: its id and utime + stime.
+thread_ticks() { for t in /proc/"$1"/task/*; do awk -v t="${t##*/}" '{ print t, $14 + $15 }' "$t/stat"; done; }
 
 sleep "$warmup"
 if ! kill -0 "$ooze_pid" 2>/dev/null; then
     echo "the program ended early:" >&2; cat "$work/ooze.log" >&2; exit 1
 fi
 f0="$(frames)"; c0="$(cpu_ticks "$ooze_pid")"; x0="$(cpu_ticks "$xvfb_pid")"; t0="$(now)"
+thread_ticks "$ooze_pid" >"$work/threads0"
 sleep "$seconds"
 f1="$(frames)"; c1="$(cpu_ticks "$ooze_pid")"; x1="$(cpu_ticks "$xvfb_pid")"; t1="$(now)"
+thread_ticks "$ooze_pid" >"$work/threads1"
 
 awk -v f="$((f1 - f0))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v t0="$t0" -v t1="$t1" -v hz="$clk_tck" 'BEGIN {
     wall = t1 - t0
@@ -51,3 +68,6 @@ awk -v f="$((f1 - f0))" -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v t0="$t0" -v t
     printf "frames per second: %.2f (%.2f %% from 60)\n", f / wall, (f / wall - 60) / 60 * 100
     printf "program CPU: %.1f %% of one core\n", c / hz / wall * 100
     printf "Xvfb CPU: %.1f %% of one core\n", x / hz / wall * 100 }'
+# The main thread has the process's id; the others are the library's.
+join "$work/threads0" "$work/threads1" | awk -v main="$ooze_pid" -v hz="$clk_tck" -v t0="$t0" -v t1="$t1" '{
+    printf "  thread %s%s: %.1f %% of one core\n", $1, ($1 == main ? " (main)" : ""), ($3 - $2) / hz / (t1 - t0) * 100 }'
