@@ -7,10 +7,14 @@
 enum { SCREEN_COLUMNS = 640, RAMP_COUNT = 8, RAMP_ENTRIES = 16 };
 enum { RAMP_LAST = RAMP_ENTRIES - 1, HIGHLIGHT_RAMP = 7, BRIGHTEST_DULL_RAMP = 6 };
 
+// Decimal constants are the float nearest the decimal, widened so the arithmetic runs in double.
+
 // Ramps 0..6 run from dull to bright between these ends; ramp 7 is the highlight.
 static const int RAMP_BASE_RED = 45, RAMP_BASE_RED_SPAN = 90, RAMP_BASE_GREEN_SPAN = 6;
 static const int RAMP_TARGET_RED = 30, RAMP_TARGET_RED_SPAN = 35, RAMP_BLUE = 3;
 static const int HIGHLIGHT_BASE_R = 160, HIGHLIGHT_BASE_G = 45, HIGHLIGHT_BASE_B = 40;
+static const int BLOB_R = 130, BLOB_G = 6, BLOB_B = 4;    // the forming drop
+static const int STRING_R = 75, STRING_G = 0, STRING_B = 2; // what it hangs from
 
 static const double LIFETIME_PER_RAMP = 0.65f;  // share of the longest lifetime, spread over 7 ramps
 static const double LIFETIME_BASE = 0.35f;
@@ -80,8 +84,8 @@ void drips_init(void) {
     }
     fill_ramp(HIGHLIGHT_RAMP, {HIGHLIGHT_BASE_R, HIGHLIGHT_BASE_G, HIGHLIGHT_BASE_B},
               dull_ramp_target(BRIGHTEST_DULL_RAMP));
-    drip_blob_colour = makecol(130, 6, 4);
-    drip_string_colour = makecol(75, 0, 2);
+    drip_blob_colour = makecol(BLOB_R, BLOB_G, BLOB_B);
+    drip_string_colour = makecol(STRING_R, STRING_G, STRING_B);
 }
 
 // Lays the triangular profile of one ooze over the columns it covers.
