@@ -168,9 +168,18 @@ static const float PI_F = 3.14159274f;
 static const int CROWN_LINES = 6;
 static const int BLOB_RADIUS = 2;                 // px
 
+// Writes every page of the wall back unchanged, so that its 1.2 MB are resident from the
+// start instead of page by page as stains first reach them: memory stays flat over a run.
+static void wall_touch_pages(void) {
+    const int PIXELS_PER_PAGE = 1024;
+    volatile uint32_t *v = wall;
+    for (int i = 0; i < WALL_W * WALL_H; i += PIXELS_PER_PAGE) v[i] = v[i];
+}
+
 void splashes_init(void) {
     droplet_colour = makecol(140, 12, 8);
     splash_colour = makecol(130, 6, 4);
+    wall_touch_pages();
 }
 
 static void release_rebound(splash_event *e) {

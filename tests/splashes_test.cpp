@@ -132,6 +132,19 @@ TEST(wall, row_pointer_addresses_the_pixel_that_a_stain_changes) {
     EXPECT_EQ(wall_row(201)[321], 0u);
 }
 
+// Init touches the wall's pages to keep memory flat; it must leave every pixel as it was.
+TEST(wall, init_leaves_the_stains_alone) {
+    stain_pixel(0, 0, 0.6f);
+    stain_pixel(639, 479, 0.35f);
+    stain_pixel(384, 1, 1.0f); // pixel 1024: the first of the second page
+    uint32_t corner = wall_row(0)[0], last = wall_row(479)[639], page = wall_row(1)[384];
+    splashes_init();
+    EXPECT_EQ(wall_row(0)[0], corner);
+    EXPECT_EQ(wall_row(479)[639], last);
+    EXPECT_EQ(wall_row(1)[384], page);
+    EXPECT_EQ(wall_row(240)[320], 0u);
+}
+
 TEST(wall, amounts_outside_0_to_1_are_clamped) {
     // Above 1 acts as 1; below 0 or NaN leaves the pixel alone. Unclamped, these would push a
     // channel past its target or below 0 and spill into the packed neighbours.
