@@ -110,8 +110,22 @@ static void pool_row(uint32_t *__restrict row, const uint32_t *__restrict wall, 
 }
 
 #if defined(__SSE2__)
-// Four rows that meet the pool, four columns at a time. Down a column the shades are
-// consecutive strip entries, so four columns' strips are loaded and turned into four rows.
+// Down a column the shades are consecutive strip entries: four columns' strips, loaded
+// side by side and transposed, give the shades of four columns in each of four rows.
+static inline void shades4(const uint32_t *strip, int x, __m128i shade[4]) {
+    const __m128i c0 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x]));
+    const __m128i c1 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 1]));
+    const __m128i c2 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 2]));
+    const __m128i c3 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 3]));
+    const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpacklo_epi32(c2, c3);
+    const __m128i t2 = _mm_unpackhi_epi32(c0, c1), t3 = _mm_unpackhi_epi32(c2, c3);
+    shade[0] = _mm_unpacklo_epi64(t0, t1);
+    shade[1] = _mm_unpackhi_epi64(t0, t1);
+    shade[2] = _mm_unpacklo_epi64(t2, t3);
+    shade[3] = _mm_unpackhi_epi64(t2, t3);
+}
+
+// Four rows that meet the pool, four columns at a time: pool, else drip, else wall.
 static void pool_rows4(uint32_t *const rows[4], const uint32_t *const walls[4], int y) {
     const uint32_t *strip = depth_strip + STRIP_ZERO + y;
     const __m128i row_y[4] = {_mm_set1_epi32(y), _mm_set1_epi32(y + 1), _mm_set1_epi32(y + 2),
@@ -120,22 +134,26 @@ static void pool_rows4(uint32_t *const rows[4], const uint32_t *const walls[4], 
         const __m128i surface = _mm_loadu_si128((const __m128i *)(column_pool_row + x));
         const __m128i tip = _mm_loadu_si128((const __m128i *)(column_tip_y + x));
         const __m128i drip = _mm_loadu_si128((const __m128i *)(column_drip_colour + x));
-        const __m128i c0 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x]));
-        const __m128i c1 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 1]));
-        const __m128i c2 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 2]));
-        const __m128i c3 = _mm_loadu_si128((const __m128i *)(strip - column_pool_row[x + 3]));
-        const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpacklo_epi32(c2, c3);
-        const __m128i t2 = _mm_unpackhi_epi32(c0, c1), t3 = _mm_unpackhi_epi32(c2, c3);
-        const __m128i shade[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                                  _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+        __m128i shade[4];
+        shades4(strip, x, shade);
         for (int k = 0; k < 4; k++) {
             const __m128i wall = _mm_loadu_si128((const __m128i *)(walls[k] + x));
-            const __m128i bare = _mm_cmpgt_epi32(row_y[k], tip);         // below the drip
-            const __m128i dry = _mm_cmpgt_epi32(surface, row_y[k]);      // above the surface
+            const __m128i bare = _mm_cmpgt_epi32(row_y[k], tip);    // below the drip
+            const __m128i dry = _mm_cmpgt_epi32(surface, row_y[k]); // above the surface
             const __m128i above = _mm_or_si128(_mm_and_si128(bare, wall), _mm_andnot_si128(bare, drip));
             const __m128i pixel = _mm_or_si128(_mm_and_si128(dry, above), _mm_andnot_si128(dry, shade[k]));
             _mm_storeu_si128((__m128i *)(rows[k] + x), pixel);
         }
+    }
+}
+
+// Four rows at or below every surface row: every pixel is pool, only its depth varies.
+static void submerged_rows4(uint32_t *const rows[4], int y) {
+    const uint32_t *strip = depth_strip + STRIP_ZERO + y;
+    for (int x = 0; x < SCENE_W; x += 4) {
+        __m128i shade[4];
+        shades4(strip, x, shade);
+        for (int k = 0; k < 4; k++) _mm_storeu_si128((__m128i *)(rows[k] + x), shade[k]);
     }
 }
 #endif
@@ -145,7 +163,7 @@ static int meets_pool(int y, int top, int bottom) {
     return y >= top && y - DEEPEST_DEPTH < bottom;
 }
 
-static void pool_rows(BITMAP *bmp, int first, int end) {
+static void pool_rows(BITMAP *bmp, int first, int end, int bottom) {
     int y = first;
 #if defined(__SSE2__)
     // Blocks of four; the last block may overlap the one before, which writes the same pixels.
@@ -153,8 +171,12 @@ static void pool_rows(BITMAP *bmp, int first, int end) {
         if (y > end - 4) y = end - 4;
         uint32_t *const rows[4] = {(uint32_t *)bmp->line[y], (uint32_t *)bmp->line[y + 1],
                                    (uint32_t *)bmp->line[y + 2], (uint32_t *)bmp->line[y + 3]};
-        const uint32_t *const walls[4] = {wall_row(y), wall_row(y + 1), wall_row(y + 2), wall_row(y + 3)};
-        pool_rows4(rows, walls, y);
+        if (y >= bottom) {
+            submerged_rows4(rows, y);
+        } else {
+            const uint32_t *const walls[4] = {wall_row(y), wall_row(y + 1), wall_row(y + 2), wall_row(y + 3)};
+            pool_rows4(rows, walls, y);
+        }
         y += 4;
     }
 #endif
@@ -172,7 +194,7 @@ void composite_scene(BITMAP *bmp) {
         if (meets_pool(y, top, bottom)) {
             int end = y + 1;
             while (end < SCENE_H && meets_pool(end, top, bottom)) end++;
-            pool_rows(bmp, y, end);
+            pool_rows(bmp, y, end, bottom);
             y = end;
             continue;
         }
