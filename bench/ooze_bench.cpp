@@ -82,9 +82,8 @@ void refill_for_stress(benchmark::State &st, int s) {
     st.ResumeTiming();
 }
 
-void note_state(benchmark::State &st, int s) {
-    st.counters["tick"] = infos[s].tick;
-    st.counters["slots"] = slots_in_use();
+void note_state(benchmark::State &st) {
+    st.counters["tick"] = ticks_run();
 }
 
 void bm_floor_clear(benchmark::State &st, int s) {
@@ -137,7 +136,7 @@ void bm_scene_draw(benchmark::State &st, int s) {
         scene_draw(bmp);
         benchmark::ClobberMemory();
     }
-    note_state(st, s);
+    note_state(st);
 }
 
 void bm_scroller_draw(benchmark::State &st, int s) {
@@ -151,7 +150,7 @@ void bm_scroller_draw(benchmark::State &st, int s) {
 
 void bm_tick(benchmark::State &st, int s) {
     enter_state(s);
-    note_state(st, s);
+    note_state(st);
     for (auto _ : st) {
         refill_for_stress(st, s);
         bench_tick();
@@ -160,7 +159,7 @@ void bm_tick(benchmark::State &st, int s) {
 
 void bm_frame(benchmark::State &st, int s) {
     enter_state(s);
-    note_state(st, s);
+    note_state(st);
     BITMAP *bmp = bench_back_buffer();
     for (auto _ : st) {
         refill_for_stress(st, s);
@@ -233,7 +232,8 @@ public:
                 std::printf("| %s | %d | %.3f | %d | %d |\n", state_name(s), i.tick, i.level, i.per_pixel_rows, i.slots);
         }
         if (infos[STATE_POOL_CAP].recorded && !pool_cap_reached_naturally())
-            std::printf("(the pool had not reached its cap by the tick limit: its level was set to the cap)\n");
+            std::printf("(the pool level settled at %.3f short of its cap; it was set to the cap, then run on)\n",
+                        pool_settled_level());
         std::printf("\nCPU time per call, and its ratio to the floor measured at the same state\n");
         std::printf("| state | measure | us | floor | ratio | target |\n|---|---|---|---|---|---|\n");
         for (int s = 0; s < STATE_COUNT; s++) {

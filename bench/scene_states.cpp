@@ -19,9 +19,11 @@ const int EARLY_TICKS = 600;
 const int TEN_MINUTE_TICKS = 36000;
 const int ONE_HOUR_TICKS = 216000;
 const float POOL_LEVEL_CAP_PX = 488.0f;
-// Two simulated days; past that the level is set to the cap and the scene settles on it.
-const int POOL_CAP_TICK_LIMIT = 10368000;
+// Once the drips hang down to the pool their sources pause and the level stops rising short
+// of the cap; a level unchanged for ten minutes counts as settled and is then set to the cap.
+const int LEVEL_SETTLED_TICKS = 36000;
 const int SETTLE_TICKS = 600;
+const int ABOVE_SURFACE_PX = 20;
 
 const char *const names[STATE_COUNT] = {"early", "ten_minutes", "one_hour", "pool_cap", "stress"};
 
@@ -29,6 +31,7 @@ BITMAP *back_buffer;
 int tick_index;
 int state_reached = -1;
 int cap_natural = 1;
+float settled_level;
 unsigned fill_seed = 12345u;
 
 // The bench's own generator, so that filling slots leaves the scene's draws alone.
@@ -44,20 +47,34 @@ void run_ticks_to(int ticks) {
 }
 
 void run_to_pool_cap(void) {
-    while (pool_level() < POOL_LEVEL_CAP_PX && tick_index < POOL_CAP_TICK_LIMIT) bench_tick();
+    float level = pool_level();
+    int unchanged_since = tick_index;
+    while (pool_level() < POOL_LEVEL_CAP_PX && tick_index - unchanged_since < LEVEL_SETTLED_TICKS) {
+        bench_tick();
+        if (pool_level() != level) level = pool_level(), unchanged_since = tick_index;
+    }
     if (pool_level() < POOL_LEVEL_CAP_PX) {
+        settled_level = pool_level();
         cap_natural = 0;
         pool_set_level(POOL_LEVEL_CAP_PX);
         run_ticks_to(tick_index + SETTLE_TICKS);
     }
 }
 
+// A body somewhere above the pool, so that it flies before it lands.
+void place_above_pool(float &x, float &y) {
+    x = fill_range(0.0f, 639.0f);
+    float lowest = (float)(pool_surface_y((int)x) - ABOVE_SURFACE_PX);
+    y = fill_range(0.0f, lowest > 0.0f ? lowest : 0.0f);
+}
+
 void fill_drops(void) {
     for (int i = 0; i < DROP_SLOTS; i++) {
         if (drop_slot(i)->active) continue;
+        float x, y;
+        place_above_pool(x, y);
         int on_wall = fill_unit() < 0.3f ? 1 : 0;
-        spawn_drop(fill_range(0.0f, 639.0f), fill_range(0.0f, 300.0f), fill_range(0.0f, 400.0f),
-                   fill_range(1.0f, 6.0f), on_wall);
+        spawn_drop(x, y, fill_range(0.0f, 300.0f), fill_range(1.0f, 6.0f), on_wall);
     }
 }
 
@@ -65,10 +82,19 @@ void fill_droplets(void) {
     body *droplets = droplet_slot(0);
     for (int i = 0; i < DROPLET_SLOTS; i++) {
         if (droplets[i].active) continue;
-        body *b = alloc_body(droplets, DROPLET_SLOTS, fill_range(0.0f, 639.0f), fill_range(0.0f, 400.0f),
-                             fill_range(-200.0f, 200.0f), fill_range(-400.0f, 0.0f), fill_range(0.3f, 1.2f));
+        float x, y;
+        place_above_pool(x, y);
+        body *b = alloc_body(droplets, DROPLET_SLOTS, x, y, fill_range(-200.0f, 200.0f), fill_range(-400.0f, 0.0f),
+                             fill_range(0.3f, 1.2f));
         if (b && fill_unit() < 0.45f) b->on_wall = -1;
     }
+}
+
+// The pool at its cap covers the screen; emptied again it leaves the bodies room to fly.
+void empty_pool_and_fill(void) {
+    pool_set_level(0.0f);
+    run_ticks_to(tick_index + SETTLE_TICKS);
+    fill_every_slot();
 }
 
 void fill_splash_events(void) {
@@ -116,7 +142,7 @@ void reach_state(int state) {
         int next = state_reached + 1;
         if (next <= STATE_ONE_HOUR) run_ticks_to(ticks[next]);
         else if (next == STATE_POOL_CAP) run_to_pool_cap();
-        else fill_every_slot();
+        else empty_pool_and_fill();
         state_reached = next;
     }
 }
@@ -124,6 +150,8 @@ void reach_state(int state) {
 int ticks_run(void) { return tick_index; }
 
 int pool_cap_reached_naturally(void) { return cap_natural; }
+
+float pool_settled_level(void) { return settled_level; }
 
 void bench_tick(void) {
     run_tick(tick_index);
