@@ -1,6 +1,7 @@
 // Runs the scene and the scroller headless from a seed for a number of ticks and writes the
-// frame the program would show after them to an image file, so any moment of a run can be seen.
-//   render_frame --seed S --ticks N --out frame.bmp|.pcx|.tga
+// frame the program would show after them (scene, scroller, signature) to an image file, so
+// any moment of a run can be looked at.
+//   render_frame --seed S --ticks N --out frame.bmp|.pcx
 #include <allegro.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "drops.h"
+#include "frame_loop.h"
 #include "scene.h"
 #include "scroller.h"
 
@@ -37,7 +39,8 @@ bool parse_number(const char *text, unsigned long max, unsigned long &value) {
 bool has_image_extension(const char *path) {
     const char *dot = std::strrchr(path, '.');
     if (!dot) return false;
-    return !std::strcmp(dot, ".bmp") || !std::strcmp(dot, ".pcx") || !std::strcmp(dot, ".tga");
+    // The library's TGA keeps the unused top byte as alpha 0, which viewers show as transparent.
+    return !std::strcmp(dot, ".bmp") || !std::strcmp(dot, ".pcx");
 }
 
 bool parse(int argc, char **argv, render_options &o) {
@@ -69,7 +72,7 @@ bool parse(int argc, char **argv, render_options &o) {
 int main(int argc, char **argv) {
     render_options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: render_frame --seed S --ticks N (N >= 1) --out FILE.bmp|.pcx|.tga\n");
+        std::fprintf(stderr, "usage: render_frame --seed S --ticks N (N >= 1) --out FILE.bmp|.pcx\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -88,12 +91,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "render_frame: scroller_init failed\n");
         return 1;
     }
-    for (long tick = 0; tick < o.ticks; tick++) {
-        scene_update((int)tick);
-        scroller_update();
-    }
+    for (long tick = 0; tick < o.ticks; tick++) run_tick((int)tick);
+    // The frame loop's drawing, without the copy to the screen.
     scene_draw(frame);
     scroller_draw(frame, (int)o.ticks);
+    draw_signature(frame);
     int failed = save_bitmap(o.out, frame, nullptr);
     scroller_shutdown();
     destroy_bitmap(frame);

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The real program's picture under Xvfb, a few seconds in and half a minute in: dark wall,
+# drips in their ramp colours along the top, the pool's depth shades along the bottom, and
+# the signature; then Esc ends it with exit code 0.
+# usage: scene_picture.sh OOZE [DIR]   (DIR keeps the screenshots as ooze-shot-*.png)
+set -uo pipefail
+ooze="$1"
+keep="${2:-}"
+work="$(mktemp -d)"
+xvfb_pid="" app_pid=""
+
+finish() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <"$work/displayfd" || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
+
+"$ooze" >"$work/stdout" 2>"$work/stderr" &
+app_pid=$!
+
+# Screenshot NAME after SECONDS of the run, as raw RGB for the checks and as PNG to look at.
+shoot() {
+    local name="$1" at="$2"
+    while [ "$(ps -o etimes= -p "$app_pid" | tr -d ' ')" -lt "$at" ]; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before $at s: $(cat "$work/stderr")"
+        sleep 0.2
+    done
+    xwd -root -silent >"$work/$name.xwd" || fail "xwd failed"
+    convert "xwd:$work/$name.xwd" -depth 8 "rgb:$work/$name.rgb" || fail "convert failed"
+    if [ -n "$keep" ]; then convert "xwd:$work/$name.xwd" "$keep/ooze-shot-$name.png"; fi
+}
+
+shoot 3s 3
+shoot 30s 30
+
+python3 - "$work/3s.rgb" "$work/30s.rgb" <<'EOF' || exit 1
+import struct
+import sys
+
+W, H = 640, 480
+SCROLLER_ROWS = range(39, 64)
+SIGNATURE = (range(568, 633), range(464, 473))
+
+
+def drip_ramps():
+    """The eight ramps of 16 colours a drip darkens through."""
+    ramps = []
+    single = lambda v: struct.unpack("f", struct.pack("f", v))[0]
+    bases = [(45 + int(90 * t), int(6 * t), 3) for t in [single(i / 6) for i in range(7)]]
+    targets = [(30 + int(35 * i / 6), 0, 3) for i in range(7)]
+    bases.append((160, 45, 40))
+    targets.append(targets[6])
+    for base, target in zip(bases, targets):
+        ramps += [tuple(b + int((t - b) * (j / 15)) for b, t in zip(base, target)) for j in range(16)]
+    return set(ramps)
+
+
+def pool_shades():
+    return {(165, 45, 38), (135, 10, 8)} | {(125 - (14 * j) // 10, 0, j // 32 + 2) for j in range(2, 64)}
+
+
+def is_wall(p):
+    r, g, b = p
+    return g == 0 and r <= 89 and b <= 3
+
+
+def load(path):
+    data = open(path, "rb").read()
+    if len(data) != W * H * 3:
+        sys.exit("FAIL: screenshot %s has %d bytes" % (path, len(data)))
+    return lambda x, y: tuple(data[(y * W + x) * 3:(y * W + x) * 3 + 3])
+
+
+def check(ok, message):
+    if not ok:
+        sys.exit("FAIL: " + message)
+
+
+DRIPS, POOL = drip_ramps(), pool_shades()
+
+
+def facts(name, px, min_drip_columns):
+    top = sum(1 for x in range(W) if px(x, 0) in DRIPS)
+    bottom = sum(1 for x in range(W) if px(x, H - 1) in POOL)
+    middle = [(x, y) for y in range(120, 440) for x in range(W)]
+    wall = sum(1 for x, y in middle if is_wall(px(x, y)))
+    white = sum(1 for y in SIGNATURE[1] for x in SIGNATURE[0] if px(x, y) == (255, 255, 255))
+    print("%s: row 0 drip columns %d, row 479 pool columns %d, wall share of rows 120..439 %.3f, "
+          "signature white pixels %d" % (name, top, bottom, wall / len(middle), white))
+    check(top >= min_drip_columns, "%s: only %d drip-coloured columns in row 0" % (name, top))
+    check(bottom >= W * 15 // 100, "%s: only %d pool-coloured columns in row 479" % (name, bottom))
+    check(wall >= len(middle) * 95 // 100, "%s: the wall is not dark in rows 120..439" % name)
+    check(white >= 60, "%s: the signature shows only %d white pixels" % (name, white))
+    # A drip covers row 0 down to its tip, so under every drip pixel of row 1 lies one in row 0.
+    hanging = [x for x in range(W) if px(x, 1) in DRIPS and px(x, 0) not in DRIPS]
+    check(len(hanging) <= 2, "%s: drip pixels in row 1 under no drip in row 0 at %s" % (name, hanging[:5]))
+
+
+early, late = load(sys.argv[1]), load(sys.argv[2])
+facts("3 s", early, 10)
+facts("30 s", late, W // 3)
+check(any(early(x, y) != late(x, y) for y in range(H) for x in range(W)), "the picture did not change")
+EOF
+
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+xdotool keydown Escape
+sleep 0.1
+xdotool keyup Escape
+for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "still running 3 s after Esc"
+wait "$app_pid"
+code=$?
+app_pid=""
+[ "$code" -eq 0 ] || fail "exit code $code after Esc: $(cat "$work/stderr")"
+echo ok
