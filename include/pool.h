@@ -8,8 +8,8 @@ void pool_step_waves(float dt);
 float sin_lookup(float angle);
 
 int pool_surface_y(int x);            // rows at and below are pool; x in 0..639
-int pool_top_y(void);                 // never above any surface row, never past 480
-int pool_bottom_y(void);              // never below any surface row
+int pool_top_y(void);                 // the smallest surface row, and 480 at most
+int pool_bottom_y(void);              // the largest surface row
 int pool_depth_colour(int depth);     // depth >= 0; 63 and deeper share one colour
 
 void pool_add_volume(float size);     // a drop landed

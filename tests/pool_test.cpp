@@ -206,6 +206,7 @@ TEST(pool_init, fills_the_tables_and_resets_nothing) {
 
 TEST(pool_update, calm_water_stays_exactly_calm) {
     pool_init();
+    calm_pool();
     for (int tick = 0; tick < 600; tick++) pool_update((float)((double)tick * TICK_S), TICK_S);
     expect_waves({});
     EXPECT_EQ(pool_level(), 0.0f);
@@ -215,6 +216,7 @@ TEST(pool_update, calm_water_stays_exactly_calm) {
 
 TEST(pool_update, first_tick_shows_the_ripple_crests_along_the_bottom_edge) {
     pool_init();
+    calm_pool();
     pool_update(0.0f, TICK_S);
     int above = 0, lowest = INT_MAX, highest = INT_MIN;
     for (int x = 0; x < POOL_W; x++) {
@@ -235,6 +237,7 @@ TEST(pool_update, first_tick_shows_the_ripple_crests_along_the_bottom_edge) {
 
 TEST(pool_update, ripples_add_with_time_and_subtract_with_time) {
     pool_init();
+    calm_pool();
     // t = 1.5 s: r1 has moved on by 2.4 rad, r2 back by 3.3 rad.
     pool_update(1.5f, TICK_S);
     const struct {
@@ -272,6 +275,48 @@ TEST(pool_update, wave_and_level_each_truncate_toward_zero) {
     }
 }
 
+TEST(pool_update, ripple_phases_and_angles_are_floats) {
+    pool_init();
+    calm_pool();
+    // Scene times of real ticks at which keeping a phase (t * rate) or an angle
+    // (column * frequency + phase) in double, or working either out in float,
+    // reads a neighbouring table entry and moves the row by one.
+    struct ripple_case {
+        int tick, x, row;
+    } cases[] = {
+        {6904, 594, 480}, // phase of the first ripple
+        {2496, 388, 480}, // phase of the second ripple
+        {6367, 83, 479},  // angle of the first ripple
+        {7664, 327, 479}, // angle of the second ripple
+        {9521, 491, 479}, // the first angle's sum in double
+        {8591, 153, 480}, // the second angle's difference in double
+    };
+    for (const ripple_case &c : cases) {
+        pool_update((float)((double)c.tick * TICK_S), 0.0f);
+        EXPECT_EQ(pool_surface_y(c.x), c.row) << "tick " << c.tick << ", column " << c.x;
+    }
+}
+
+TEST(pool_update, ripple_and_wave_add_up_in_double) {
+    pool_init();
+    // At t = 0 the ripples of columns 2 and 10 are fixed; each height brings the
+    // sum within a float step of 1, where a float sum would round across it.
+    struct sum_case {
+        int x;
+        float height;
+        int row;
+    } cases[] = {
+        {2, 0.5857694149017334f, 480},   // 0.99999997 in double, 1 in float
+        {10, -0.73881155252456665f, 481}, // exactly 1 in double, 0.99999994 in float
+    };
+    for (const sum_case &c : cases) {
+        calm_pool();
+        pool_set_wave(c.x, c.height, 0.0f);
+        pool_update(0.0f, 0.0f);
+        EXPECT_EQ(pool_surface_y(c.x), c.row) << "column " << c.x;
+    }
+}
+
 TEST(pool_update, top_never_passes_480_and_bounds_hold_every_column) {
     pool_init();
     struct bounds_case {
@@ -299,6 +344,7 @@ TEST(pool_update, top_never_passes_480_and_bounds_hold_every_column) {
 
 TEST(pool_update, ripples_travel_with_time_and_far_times_stay_in_range) {
     pool_init();
+    calm_pool();
     pool_update(0.0f, TICK_S);
     std::vector<int> first(POOL_W);
     for (int x = 0; x < POOL_W; x++) first[x] = pool_surface_y(x);
