@@ -260,15 +260,16 @@ TEST(drop_landed, droplets_take_their_draws_in_order) {
     drop_landed(200.6f, 400.0f, 3.0f, 1000.0f); // 4.8 droplets: 4 passes
     EXPECT_EQ(draws_taken, 4 * 5);
 
+    // Exact: the cosine and sine stay in double, only the velocities are rounded.
     struct expected_droplet {
         int slot;
         float vx, vy, size;
         int on_wall;
     };
     const expected_droplet expected[] = {
-        {0, -160.74385f, -157.44029f, 0.3f, -1},
-        {2, 436.01059f, -111.33178f, 1.2f, 0},
-        {3, 40.124832f, -144.53373f, 0.84933323f, 0},
+        {0, -160.743851f, -157.440292f, 0.3f, -1},
+        {2, 436.01059f, -111.331779f, 1.2f, 0},
+        {3, 40.1248322f, -144.533722f, 0.849333227f, 0},
     };
     for (const expected_droplet &e : expected) {
         SCOPED_TRACE(e.slot);
@@ -276,9 +277,9 @@ TEST(drop_landed, droplets_take_their_draws_in_order) {
         EXPECT_EQ(d->active, -1);
         EXPECT_EQ(d->x, 200.6f);
         EXPECT_EQ(d->y, 399.0f);
-        EXPECT_FLOAT_EQ(d->vx, e.vx);
-        EXPECT_FLOAT_EQ(d->vy, e.vy);
-        EXPECT_FLOAT_EQ(d->size, e.size);
+        EXPECT_EQ(d->vx, e.vx);
+        EXPECT_EQ(d->vy, e.vy);
+        EXPECT_EQ(d->size, e.size);
         EXPECT_EQ(d->age, 0.0f);
         EXPECT_EQ(d->on_wall, e.on_wall);
     }
@@ -470,6 +471,21 @@ TEST(droplets_update, plain_droplets_take_no_draw_and_never_stain) {
     EXPECT_EQ(droplet_slot(9)->active, -1);
     EXPECT_LT(droplet_slot(3)->y, 300.5f);
     EXPECT_TRUE(wall_is_black());
+}
+
+TEST(droplets_update, sticky_draws_go_in_slot_order) {
+    calm_pool();
+    put_droplet(2, 100.5f, 200.5f, 0.0f, 0.0f, 0.5f, -1);
+    put_droplet(4, 120.5f, 200.5f, 0.0f, 0.0f, 0.5f, 0);
+    put_droplet(7, 140.5f, 200.5f, 0.0f, 0.0f, 0.5f, -1);
+    scripted_random draws({32767, 0});
+    droplets_update(TICK_STEP);
+    EXPECT_EQ(draws_taken, 2);
+    EXPECT_EQ(droplet_slot(2)->active, -1);
+    EXPECT_EQ(droplet_slot(4)->active, -1);
+    EXPECT_EQ(droplet_slot(7)->active, 0);
+    expect_only_stained(100, 200, {});
+    expect_only_stained(140, 200, {{0, 0}});
 }
 
 TEST(droplets_update, droplets_end_at_the_sides_and_at_the_pool) {
@@ -699,6 +715,9 @@ TEST(draw_crown, lines_too_short_vanish_inner_pairs_first) {
         // H 3.6: lengths 3, 2, 2; only the outer pair leans.
         {3.0f, 1.0f, {{45, 60, 44, 57}, {55, 60, 56, 57}, {46, 60, 46, 58}, {54, 60, 54, 58},
                       {47, 60, 47, 58}, {53, 60, 53, 58}}},
+        // H exactly 5: the inner factors lie just below 0.8 and 0.6, so lengths 5, 3, 2.
+        {4.16666651f, 1.0f, {{43, 60, 42, 55}, {57, 60, 58, 55}, {44, 60, 43, 57}, {56, 60, 57, 57},
+                             {45, 60, 45, 58}, {55, 60, 55, 58}}},
     };
     for (const crown_case &c : cases) {
         SCOPED_TRACE(c.size);
