@@ -229,6 +229,27 @@ TEST_F(scroller_fixture, hue_0_character_at_tick_0_shows_every_layer_in_its_colo
         EXPECT_EQ(pixel_rgb(bmp, x, y), glyph_set(code, x - x0 + 1, top) ? highlight : BG) << "x " << x;
 }
 
+// The face goes on last and the highlight just before it: wherever the face's glyph is
+// set the face colour shows, and the highlight shows wherever else its own glyph is set.
+TEST_F(scroller_fixture, face_covers_the_highlight_and_the_highlight_covers_the_rest) {
+    const rgb_value face{255, 0, 0}, highlight{255, 166, 166};
+    make_canvas();
+    scroll_to(100);
+    scroller_draw(bmp, 0);
+    const int code = code_at(0), x0 = 100;
+    bool overlap_seen = false;
+    // Up to the cell's second-last column: the last one takes the next character's highlight.
+    for (int c = -1; c < GLYPH - 1; c++)
+        for (int r = -1; r < GLYPH; r++) {
+            bool in_face = glyph_set(code, c, r), in_highlight = glyph_set(code, c + 1, r + 1);
+            if (in_face && in_highlight) overlap_seen = true;
+            if (!in_face && !in_highlight) continue;
+            EXPECT_EQ(pixel_rgb(bmp, x0 + c, FACE_TOP + r), in_face ? face : highlight)
+                << "column " << c << " row " << r;
+        }
+    EXPECT_TRUE(overlap_seen) << "the glyph shows no pixel where the two layers meet";
+}
+
 // Row `lowest + d` below a glyph shows extrusion d (or the shadow for d 8) alone where
 // the glyph's lowest row is set, shifted sideways by that layer's sway.
 TEST_F(scroller_fixture, shadow_and_extrusions_sway_sideways_by_their_depth) {
@@ -280,6 +301,26 @@ TEST(scroller_sway, offsets_take_the_floor_so_halves_round_up) {
     EXPECT_EQ(scroller_sway(0), 0.0f);
     EXPECT_EQ(scroller_sway(157), 0.99999970197677612f);
     EXPECT_EQ(scroller_sway(471), -0.99999713897705078f);
+}
+
+// Away from the turning points the single-precision 1/60 and 0.6 move w off the value
+// that exact constants give, and at 16612 and 34191 far enough to change an offset.
+TEST(scroller_sway, sway_uses_single_precision_tick_and_rate) {
+    struct sway_tick_case {
+        int tick;
+        float w;
+        int k, offset;
+    };
+    const sway_tick_case cases[] = {
+        {1, 0.0099998340010643005f, 1, 0},
+        {60, 0.56464254856109619f, 1, 1},
+        {16612, 0.37499868869781494f, 4, 1},   // 1.5 with exact constants: offset 2
+        {34191, 0.49997320771217346f, 1, 0},   // above 0.5 with exact constants: offset 1
+    };
+    for (const sway_tick_case &sc : cases) {
+        EXPECT_EQ(scroller_sway(sc.tick), sc.w) << "tick " << sc.tick;
+        EXPECT_EQ(sway_offset(sc.k, scroller_sway(sc.tick)), sc.offset) << "tick " << sc.tick;
+    }
 }
 
 TEST(scroller_sway, extrusion_values_rounded_once_to_single_precision) {
