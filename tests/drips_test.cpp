@@ -370,6 +370,7 @@ TEST_F(drips, hanging_radius_stretches_past_six_tenths_of_the_threshold) {
         {2.0f, 4.0f, 1.29999995f},        // below 60 %: the body radius
         {3.0f, 5.0f, 1.94999993f},        // at 60 %: still the body radius
         {3.50333333f, 3.5f, 5.70104885f}, // past the threshold by one step's growth
+        {3.51333332f, 3.5f, 5.74179029f}, // one ulp below what a double 0.4 in the stretch gives
         {0.0f, 3.5f, 0.0f},
     };
     for (const radius_case &c : cases) {
@@ -500,6 +501,23 @@ TEST_F(drips, the_streak_and_satellite_chances) {
         EXPECT_EQ(drop_slot(0)->on_wall, c.on_wall);
         EXPECT_EQ(drop_slot(1)->active != 0, c.satellite);
     }
+}
+
+TEST_F(drips, the_satellite_hangs_at_a_single_precision_four_tenths_of_the_radius) {
+    // A threshold high in its range, where a double 0.4 would put the satellite one ulp higher.
+    spawn_fed_ooze(ooze_draws(100, 2, HIGHEST_DRAW, 30368));
+    drips_update_columns(DT);
+    ASSERT_EQ(drip_tip_y(100), 4);
+    drip_source *s = drip_source_slot(0);
+    ASSERT_EQ(s->threshold, 4.89017916f);
+    s->size = s->threshold;
+    feed({HIGHEST_DRAW, LOWEST_DRAW, LOWEST_DRAW}); // falling, satellite, threshold 3.5
+    drips_update_sources(DT);
+    EXPECT_EQ(draws_taken(), 3u);
+    EXPECT_EQ(drop_slot(0)->y, 12.0007963f);
+    EXPECT_EQ(drop_slot(0)->size, 4.90351248f);
+    EXPECT_EQ(drop_slot(1)->y, 7.20031881f);
+    EXPECT_EQ(drop_slot(1)->size, 1.22587812f);
 }
 
 TEST_F(drips, a_release_with_every_drop_in_use_still_resets_the_source) {
