@@ -185,6 +185,17 @@ TEST(update_body, drag_opposes_motion_and_gravity_pulls_down) {
     EXPECT_EQ(side.x, (float)((double)side.vx * STEP));
 }
 
+TEST(update_body, a_slanting_step_drags_along_the_whole_velocity) {
+    // Rising and moving right at 500 px/s: the drag comes from the speed of both
+    // components before the step, and each position moves with its new velocity.
+    body b{10.0f, 20.0f, 300.0f, -400.0f, 2.0f, 0, 0, -1};
+    update_body(&b, STEP);
+    EXPECT_EQ(b.vx, 298.9971923828125f);
+    EXPECT_EQ(b.vy, -357.7879333496094f);
+    EXPECT_EQ(b.x, 12.491642951965332f);
+    EXPECT_EQ(b.y, 17.018434524536133f);
+}
+
 TEST(update_body, without_a_positive_size_falls_freely_and_stays_finite) {
     const float sizes[] = {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
     for (float size : sizes) {
@@ -289,6 +300,16 @@ TEST(update_streak, first_step_speed_and_drift_by_slot) {
     }
 }
 
+TEST(update_streak, the_drift_damps_the_old_drift_and_the_push_together) {
+    // Slot 0 drifting left at 3 px/s, pushed further left by the lowest draw (r = -1).
+    body b{200.0f, 100.0f, -3.0f, 0, 4.0f, 0, 1, -1};
+    fed_draws draws{0};
+    update_streak(&b, 0, STEP);
+    EXPECT_EQ(b.vx, -3.1499998569488525f);
+    EXPECT_EQ(b.x, 199.9737548828125f);
+    EXPECT_EQ(b.vy, 10.875f);
+}
+
 TEST(update_streak, ends_once_its_size_falls_below_one) {
     // Slot 27 is the fastest (99.3 px/s); from size 1.0 one step loses about 0.01.
     struct end_case { int slot; float size; bool ends; } cases[] = {
@@ -341,6 +362,17 @@ TEST(drops_update, steps_every_active_drop_by_its_kind) {
     EXPECT_EQ(drop_slot(1)->vy, 48.66602325439453f) << "slot 1 as a wall streak";
     EXPECT_EQ(drop_slot(1)->vx, 0.8384999632835388f);
     EXPECT_EQ(fed_taken, 1) << "one sideways draw for the one streak";
+}
+
+TEST(drops_update, streaks_take_their_sideways_draws_in_slot_order) {
+    pool_at_rest();
+    clear_drops();
+    spawn_drop(100.0f, 100.0f, 0, 4.0f, 1);
+    spawn_drop(200.0f, 100.0f, 0, 4.0f, 1);
+    fed_draws draws{0, 32767}; // slot 0 pushed left, slot 1 right
+    drops_update(STEP);
+    EXPECT_LT(drop_slot(0)->vx, 0.0f);
+    EXPECT_GT(drop_slot(1)->vx, 0.0f);
 }
 
 TEST(drops_draw, trail_length_follows_the_speed) {
