@@ -25,6 +25,7 @@ float random_range(float a, float b); // uniform in [a, b], one draw
 body *alloc_body(body *pool, int count, float x, float y, float vx, float vy, float size);
 void update_body(body *b, float dt);
 float body_radius(float size);
+int trunc_to_int(double v);           // a cast toward zero that saturates far off the screen
 void draw_blob(BITMAP *bmp, int x, int y, int rx, int ry, int colour);
 
 // Drops and wall streaks, driven by the scene.

@@ -46,8 +46,8 @@ static unsigned random_seed_state;
 static int (*random_source)(void);
 
 // Truncates toward zero like a cast, but saturates far off the screen (and maps NaN
-// to 0) so that no conversion leaves int range.
-static int to_int(double v) {
+// to 0) so that no conversion leaves int range and pixel sums made with it cannot overflow.
+int trunc_to_int(double v) {
     if (!(v > -FAR_OFF_SCREEN_PX)) return v != v ? 0 : -FAR_OFF_SCREEN_PX;
     if (!(v < FAR_OFF_SCREEN_PX)) return FAR_OFF_SCREEN_PX;
     return (int)v;
@@ -138,7 +138,7 @@ void spawn_drop(float x, float y, float vy, float size, int on_wall) {
 // Band of 0.7 of the blob's diameter, at least one column, centred on x; the wall
 // ignores pixels off it, so the loops cover only the part on the wall.
 void stain_streak(int x, int y0, int y1, float size) {
-    int w = to_int((double)size * DIAMETER_PER_SIZE * STREAK_BAND_PER_DIAMETER);
+    int w = trunc_to_int((double)size * DIAMETER_PER_SIZE * STREAK_BAND_PER_DIAMETER);
     if (w < 1) w = 1;
     long long left = (long long)x - w / 2;
     long long right = left + w - 1;
@@ -171,11 +171,11 @@ void update_streak(body *b, int slot, float dt) {
     b->x = (float)((double)b->x + vx * dt); // the drift before its rounding
     b->y = (float)((double)b->y + (double)b->vy * dt);
 
-    int xi = to_int(b->x);
-    stain_streak(xi, to_int(y0), to_int(b->y), b->size);
+    int xi = trunc_to_int(b->x);
+    stain_streak(xi, trunc_to_int(y0), trunc_to_int(b->y), b->size);
     b->size = (float)((double)b->size - ((double)b->y - y0) * STREAK_LOSS_PER_PX);
     if (b->size < STREAK_END_SIZE) {
-        int yi = to_int(b->y);
+        int yi = trunc_to_int(b->y);
         stain_streak(xi, yi, yi + 1, STREAK_LAST_STAIN_SIZE);
         b->active = 0;
     }
@@ -215,12 +215,12 @@ static float drop_wobble(float age) {
 static void draw_drop(BITMAP *bmp, const body *b) {
     float radius = body_radius(b->size);
     float q = drop_wobble(b->age);
-    int xi = to_int(b->x), yi = to_int(b->y);
+    int xi = trunc_to_int(b->x), yi = trunc_to_int(b->y);
     // The trail covers the distance of one drop step; only fast falling drops show one.
-    int trail = to_int((double)b->vy * TRAIL_SECONDS * 0.5);
+    int trail = trunc_to_int((double)b->vy * TRAIL_SECONDS * 0.5);
     if (trail >= TRAIL_MIN_PX) vline(bmp, xi, yi - trail, yi, trail_colour);
-    int rx = to_int((double)radius * (1.0 + q) + 0.5);
-    int ry = to_int((double)radius * (1.0 - q) + 0.5);
+    int rx = trunc_to_int((double)radius * (1.0 + q) + 0.5);
+    int ry = trunc_to_int((double)radius * (1.0 - q) + 0.5);
     draw_blob(bmp, xi, yi, rx, ry, drop_colour);
 }
 

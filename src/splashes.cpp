@@ -37,17 +37,6 @@ void stain_pixel(int x, int y, float amount) {
 
 uint32_t *wall_row(int y) { return &wall[y * WALL_W]; }
 
-// Scene values stay far inside int range; a value outside is pinned so that the pixel
-// arithmetic done with it afterwards cannot overflow.
-static const double PIXEL_LIMIT = 1073741824.0;
-
-static int trunc_to_int(double v) {
-    if (v != v) return 0;
-    if (v >= PIXEL_LIMIT) return (int)PIXEL_LIMIT;
-    if (v <= -PIXEL_LIMIT) return -(int)PIXEL_LIMIT;
-    return (int)v;
-}
-
 // ---- Impacts and droplets ----
 
 static const float IMPACT_SPEED_UNIT = 500.0f;    // px/s
@@ -174,6 +163,7 @@ static void wall_touch_pages(void) {
     const int PIXELS_PER_PAGE = 1024;
     volatile uint32_t *v = wall;
     for (int i = 0; i < WALL_W * WALL_H; i += PIXELS_PER_PAGE) v[i] = v[i];
+    v[WALL_W * WALL_H - 1] = v[WALL_W * WALL_H - 1];   // the array need not start on a page
 }
 
 void splashes_init(void) {
