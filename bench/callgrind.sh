@@ -31,17 +31,18 @@ run() {
     echo "$file"
 }
 
-parts="composite_scene scene_draw scroller_draw scene_update draw_signature"
+parts="composite_scene scene_draw scroller_draw _linear_draw_character32 scene_update draw_signature"
 blit_file="$(run floor blit early "$frames" blit)"
 read -r blit_total _ < <(count "$blit_file")
 blit_per=$(( blit_total / frames ))
 echo "frames per state: $frames; blit floor: $blit_per instructions"
 echo
-echo "| state | frame | x blit | composite_scene | x blit | scene_draw | scroller_draw | scene_update | draw_signature |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| state | frame | x blit | composite_scene | x blit | scene_draw | scroller_draw | of which glyphs | scene_update | draw_signature |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for s in "${states[@]}"; do
     file="$(run "$s" frames "$s" "$frames")"
-    read -r total comp draw scroll update sig < <(count "$file" $parts)
-    awk -v s="$s" -v f="$frames" -v b="$blit_per" -v t="$total" -v c="$comp" -v d="$draw" -v r="$scroll" -v u="$update" -v g="$sig" 'BEGIN {
-        printf "| %s | %d | %.2f | %d | %.2f | %d | %d | %d | %d |\n", s, t / f, t / f / b, c / f, c / f / b, d / f, r / f, u / f, g / f }'
+    read -r total comp draw scroll glyphs update sig < <(count "$file" $parts)
+    awk -v s="$s" -v f="$frames" -v b="$blit_per" -v t="$total" -v c="$comp" -v d="$draw" -v r="$scroll" -v y="$glyphs" \
+        -v u="$update" -v g="$sig" 'BEGIN {
+        printf "| %s | %d | %.2f | %d | %.2f | %d | %d | %d | %d | %d |\n", s, t / f, t / f / b, c / f, c / f / b, d / f, r / f, y / f, u / f, g / f }'
 done
