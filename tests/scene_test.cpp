@@ -20,6 +20,7 @@ namespace {
 
 const int W = 640;
 const int H = 480;
+const int DEEPEST = 63;
 const float TICK_S = 1.0f / 60.0f;
 const float HALF_TICK_S = 1.0f / 120.0f;
 
@@ -268,6 +269,12 @@ TEST_P(composite_run, matches_the_picture_rule_in_every_state) {
         seen.note_state();
         ASSERT_TRUE(composite_follows_rule(bmp)) << "pool at its cap, tick " << tick;
     }
+    // Past the cap, which only a set-up reaches: every surface row more than 63 rows above
+    // the screen, so every visible pixel is the deepest shade.
+    pool_set_level(600.0f);
+    run_ticks(tick, tick + 1);
+    EXPECT_LT(pool_bottom_y(), -DEEPEST);
+    ASSERT_TRUE(composite_follows_rule(bmp)) << "pool past its cap";
     destroy_bitmap(bmp);
 
     EXPECT_TRUE(seen.no_drip);
@@ -297,6 +304,37 @@ TEST(composite_scene, matches_the_picture_rule_an_hour_in) {
     destroy_bitmap(bmp);
 }
 
+namespace {
+
+typedef void (*draw_fn)(BITMAP *);
+
+void draw_in_order(BITMAP *bmp, const draw_fn (&order)[4]) {
+    for (draw_fn draw : order) draw(bmp);
+}
+
+bool same_picture(BITMAP *a, BITMAP *b) {
+    for (int y = 0; y < H; y++)
+        if (std::memcmp(a->line[y], b->line[y], W * sizeof(uint32_t)) != 0) return false;
+    return true;
+}
+
+// Puts the moving parts on top of one another where their drawing order shows: a droplet
+// on a falling drop, and a drop on a forming one.
+void stack_moving_parts() {
+    spawn_drop(300.0f, 200.0f, 0.0f, 5.0f, 0);
+    alloc_body(droplet_slot(0), DROPLET_SLOTS, 300.0f, 200.0f, 0.0f, 0.0f, 2.0f);
+    for (int k = 0; k < drip_sources_in_use(); k++) {
+        const drip_source *s = drip_source_slot(k);
+        if (!drip_source_active(s) || body_radius(s->size) < 2.0f) continue;
+        float centre = (float)drip_tip_y(s->x) + (float)(int)drip_drop_radius(s);
+        spawn_drop((float)s->x + 0.5f, centre + 0.5f, 0.0f, 2.0f, 0);
+        return;
+    }
+    ADD_FAILURE() << "no forming drop large enough to cover";
+}
+
+} // namespace
+
 // Each frame starts from the composite, so nothing drawn before survives, and the forming
 // drops, drops, splashes and droplets are drawn over it in that order.
 TEST(scene_draw, composites_then_draws_the_moving_parts_in_order) {
@@ -306,22 +344,27 @@ TEST(scene_draw, composites_then_draws_the_moving_parts_in_order) {
     BITMAP *scene = make_test_bitmap(W, H);
     BITMAP *by_hand = make_test_bitmap(W, H);
     BITMAP *plain = make_test_bitmap(W, H);
+    const draw_fn in_order[4] = {composite_scene, drips_draw, drops_draw, splashes_draw};
     bool moving_parts_drawn = false;
     for (int until : {1, 600, 3000, 6000}) {
         run_ticks(tick, until);
+        if (until == 6000) stack_moving_parts();
         clear_to_color(scene, makecol(0, 255, 0));
         scene_draw(scene);
-        composite_scene(by_hand);
-        drips_draw(by_hand);
-        drops_draw(by_hand);
-        splashes_draw(by_hand);
+        draw_in_order(by_hand, in_order);
         composite_scene(plain);
-        for (int y = 0; y < H; y++) {
-            ASSERT_EQ(std::memcmp(scene->line[y], by_hand->line[y], W * sizeof(uint32_t)), 0) << "row " << y;
-            moving_parts_drawn |= std::memcmp(scene->line[y], plain->line[y], W * sizeof(uint32_t)) != 0;
-        }
+        ASSERT_TRUE(same_picture(scene, by_hand)) << "after " << tick << " ticks";
+        moving_parts_drawn |= !same_picture(scene, plain);
     }
     EXPECT_TRUE(moving_parts_drawn);
+
+    // The stacked parts make each swap of neighbours visible.
+    const draw_fn swapped[][4] = {{composite_scene, drops_draw, drips_draw, splashes_draw},
+                                  {composite_scene, drips_draw, splashes_draw, drops_draw}};
+    for (const auto &order : swapped) {
+        draw_in_order(by_hand, order);
+        EXPECT_FALSE(same_picture(scene, by_hand));
+    }
     destroy_bitmap(scene);
     destroy_bitmap(by_hand);
     destroy_bitmap(plain);
