@@ -18,7 +18,8 @@ static const int SHADOW_OFFSET_PX = 1;   // down and to the right
 static const int NO_BACKGROUND = -1;
 
 static std::atomic<int> ticks_due(0);
-static volatile std::sig_atomic_t stop_signal = 0;
+// Any of the library's threads may take the signal; a lock-free atomic is safe in a handler.
+static std::atomic<int> stop_signal(0);
 
 void tick_callback(void) {
     ticks_due.fetch_add(1);
@@ -35,7 +36,7 @@ void lock_tick_memory(void) {
 }
 
 static void note_stop_signal(int number) {
-    stop_signal = number;
+    stop_signal.store(number);
 }
 
 void catch_stop_signals(void) {
@@ -48,12 +49,11 @@ void catch_stop_signals(void) {
 }
 
 int stop_signal_caught(void) {
-    return stop_signal;
+    return stop_signal.load();
 }
 
 int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick) {
     int ran = 0;
-    // The counter is tested first, so a tick arriving during the fourth still gets dropped below.
     while (counter.load() > 0 && ran < MAX_TICKS_PER_FRAME) {
         tick(tick_index);
         tick_index += 1;
@@ -71,7 +71,7 @@ static void wait_for_tick(std::atomic<int> &counter) {
 
 int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw) {
     int tick_index = 0;
-    while (!key[KEY_ESC] && !stop_signal) {
+    while (!key[KEY_ESC] && !stop_signal.load()) {
         wait_for_tick(counter);
         run_frame_ticks(counter, tick_index, tick);
         draw(buffer, tick_index);

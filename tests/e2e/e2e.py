@@ -181,7 +181,12 @@ def case_signature_then_esc():
         window = lambda: subprocess.run(["xdotool", "search", "--name", "^ooze$"],
                                         env=dict(os.environ, DISPLAY=display),
                                         stdout=subprocess.PIPE).returncode == 0
-        check(wait_until(window, 10), "no window named ooze:\n" + run.output("stderr"))
+        found = wait_until(window, 10)
+        if not found:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=dict(os.environ, DISPLAY=display),
+                                  stdout=subprocess.PIPE, text=True).stdout
+            fail("no window named ooze (exit code %r):\n%s\n%s"
+                 % (run.proc.poll(), tree, run.output("stderr")))
         wait_for_frames(run, 10)
         pixel = screenshot(display)
 
