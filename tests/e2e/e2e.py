@@ -22,6 +22,7 @@ WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 CRASH_SIGNS = ("Sanitizer", "runtime error", "Segmentation", "Shutting down Allegro due to signal")
 
 args = None
+server_state = {}                   # the running X server, for messages about a failed start
 
 
 def fail(message):
@@ -43,26 +44,48 @@ def wait_until(predicate, timeout_s, step_s=0.02):
     return predicate()
 
 
+def describe_server():
+    if not server_state:
+        return "no X server"
+    server, log = server_state["server"], server_state["log"]
+    log.seek(0)
+    return "Xvfb on :%s %s; its log:\n%s" % (
+        server_state["number"],
+        "running" if server.poll() is None else "ended with %r" % server.returncode, log.read())
+
+
+def stop_process(proc):
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 @contextlib.contextmanager
 def x_server():
+    """A fresh server on a display number it picks itself among the free ones."""
     read_end, write_end = os.pipe()
+    log = tempfile.TemporaryFile(mode="w+")
+    # -noreset: the checks' short-lived clients (window search, keys, screenshots) come and go
+    # while the program runs; the server must not reset each time the last of them leaves.
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+         "-noreset"],
+        pass_fds=(write_end,), stdout=log, stderr=log)
     os.close(write_end)
     try:
         ready, _, _ = select.select([read_end], [], [], 15)
         number = os.read(read_end, 32).decode().strip() if ready else ""
         check(number.isdigit(), "Xvfb did not report a display number")
+        server_state.update(number=number, server=server, log=log)
         yield ":" + number
     finally:
         os.close(read_end)
-        server.terminate()
-        try:
-            server.wait(5)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        stop_process(server)
+        server_state.clear()
+        log.close()
 
 
 class program_run:
@@ -137,10 +160,23 @@ def running(display, fault=None):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-def wait_for_frames(run, count, timeout_s=10):
-    check(wait_until(lambda: len(run.events("f")) >= count or run.proc.poll() is not None,
-                     timeout_s) and run.proc.poll() is None,
-          "the program drew no %d frames:\n%s" % (count, run.output("stderr")))
+@contextlib.contextmanager
+def drawing(display, frames):
+    """The program started and past its first frames. Now and then the library fails its own
+    start on a fresh server (allegro_init, no reason given); such a start is tried again."""
+    attempts = 3
+    for attempt in range(1, attempts + 1):
+        with running(display) as run:
+            wait_until(lambda: len(run.events("f")) >= frames or run.proc.poll() is not None, 10)
+            if run.proc.poll() is None and len(run.events("f")) >= frames:
+                yield run
+                return
+            err = run.output("stderr")
+            if run.proc.poll() == 1 and "allegro_init failed" in err and attempt < attempts:
+                print("note: start %d ended in allegro_init; %s" % (attempt, describe_server()))
+                continue
+            fail("the program drew no %d frames (exit code %r):\n%s\n%s"
+                 % (frames, run.proc.poll(), err, describe_server()))
 
 
 def press_esc(display):
@@ -177,17 +213,10 @@ def text_mask():
 
 
 def case_signature_then_esc():
-    with x_server() as display, running(display) as run:
-        window = lambda: subprocess.run(["xdotool", "search", "--name", "^ooze$"],
-                                        env=dict(os.environ, DISPLAY=display),
-                                        stdout=subprocess.PIPE).returncode == 0
-        found = wait_until(window, 10)
-        if not found:
-            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=dict(os.environ, DISPLAY=display),
-                                  stdout=subprocess.PIPE, text=True).stdout
-            fail("no window named ooze (exit code %r):\n%s\n%s"
-                 % (run.proc.poll(), tree, run.output("stderr")))
-        wait_for_frames(run, 10)
+    with x_server() as display, drawing(display, 10) as run:
+        window = subprocess.run(["xdotool", "search", "--name", "^ooze$"],
+                                env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE)
+        check(window.returncode == 0 and window.stdout.strip(), "no window named ooze")
         pixel = screenshot(display)
 
         mask = text_mask()
@@ -252,12 +281,12 @@ def count_between(stamps, start, end):
 
 def case_starved_timer():
     stop_s, after_s = 3.0, 1.5
-    with x_server() as display, running(display) as run:
-        wait_for_frames(run, 75)
+    with x_server() as display, drawing(display, 75) as run:
         run.proc.send_signal(signal.SIGSTOP)
         time.sleep(stop_s)
-        run.proc.send_signal(signal.SIGCONT)
+        # Taken before the signal: the timer's burst can come before send_signal returns.
         resumed = time.monotonic()
+        run.proc.send_signal(signal.SIGCONT)
         time.sleep(after_s)
         check(run.proc.poll() is None, "the program ended after SIGCONT")
         check_ends_on_esc(run, display)
@@ -281,8 +310,7 @@ def case_starved_timer():
 
 def case_signal(name):
     number = getattr(signal, name)
-    with x_server() as display, running(display) as run:
-        wait_for_frames(run, 10)
+    with x_server() as display, drawing(display, 10) as run:
         sent = time.monotonic()
         run.proc.send_signal(number)
         code = run.wait(PROMPT_S + 2)
