@@ -36,6 +36,7 @@ enum {
 static uint32_t depth_strip[STRIP_LEN];
 static int column_pool_row[SCENE_W]; // surface row clamped to POOL_ROW_MIN..POOL_ROW_MAX
 static uint32_t deep_row[SCENE_W];   // a whole row of the deepest shade, copied in one block
+static int shortest_tip;             // every column's drip reaches at least this row
 
 void scene_init(void) {
     pool_init();
@@ -82,9 +83,11 @@ static void read_frame_state(void) {
         column_drip_colour[x] = drip_colour(x);
     }
     // Clamping changes no visible pixel and keeps every strip index in range.
+    shortest_tip = column_tip_y[0];
     for (int x = 0; x < SCENE_W; x++) {
         int s = column_surface_y[x];
         column_pool_row[x] = s < POOL_ROW_MIN ? POOL_ROW_MIN : (s > POOL_ROW_MAX ? POOL_ROW_MAX : s);
+        if (column_tip_y[x] < shortest_tip) shortest_tip = column_tip_y[x];
     }
 }
 
@@ -202,6 +205,7 @@ void composite_scene(BITMAP *bmp) {
         const uint32_t *wall = wall_row(y);
         if (y - DEEPEST_DEPTH >= bottom) std::memcpy(row, deep_row, sizeof deep_row); // 63+ rows under every surface
         else if (lowest_tip < y && y < top) std::memcpy(row, wall, SCENE_W * sizeof(uint32_t));
+        else if (y <= shortest_tip) std::memcpy(row, column_drip_colour, sizeof column_drip_colour); // all drip
         else drip_row(row, wall, y);
         y++;
     }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <string>
 
 #include "allegro_env.h"
 #include "drips.h"
@@ -59,6 +58,7 @@ uint32_t rule_pixel(int x, int y) {
 // Which corners of the rule the states checked so far have reached.
 struct rule_coverage {
     bool no_drip = false;           // lowest tip -1
+    bool drip_everywhere = false;   // rows that every column's drip reaches
     bool tip_one = false;           // a drip of rows 0 and 1 only
     bool tip_at_surface = false;    // drip tip on the surface row: pool wins there
     bool surface_above_top = false; // a surface row above row 0
@@ -76,13 +76,16 @@ struct rule_coverage {
         lowest_tip_on_screen |= lowest >= 0 && lowest < H;
         deep_edge_on_screen |= bottom + 62 >= 0 && bottom + 63 < H;
         all_surfaces_off_screen |= top == H;
+        int shortest = H;
         for (int x = 0; x < W; x++) {
+            if (drip_tip_y(x) < shortest) shortest = drip_tip_y(x);
             int s = pool_surface_y(x), tip = drip_tip_y(x);
             tip_one |= tip == 1 && s > 2;
             tip_at_surface |= tip >= 0 && tip == s;
             surface_above_top |= s < 0;
             surface_off_screen |= s >= H;
         }
+        drip_everywhere |= shortest >= 1;
         for (int y = 0; y < H && !stained_wall; y++)
             for (int x = 0; x < W; x++) stained_wall |= wall_row(y)[x] != 0 && y < pool_surface_y(x) && y > drip_tip_y(x);
     }
@@ -278,6 +281,7 @@ TEST_P(composite_run, matches_the_picture_rule_in_every_state) {
     destroy_bitmap(bmp);
 
     EXPECT_TRUE(seen.no_drip);
+    EXPECT_TRUE(seen.drip_everywhere);
     EXPECT_TRUE(seen.tip_one);
     EXPECT_TRUE(seen.tip_at_surface);
     EXPECT_TRUE(seen.surface_above_top);
