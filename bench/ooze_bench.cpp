@@ -3,6 +3,8 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,7 +18,7 @@
 
 namespace {
 
-// Ticks and frames timed per measurement; the state moves on by this much while they run.
+// Ticks and frames timed per repetition; the state moves on by this much while they run.
 const int TIMED_TICKS = 600;
 const int GLYPH_CALLS_MAX = 1024;
 
@@ -75,112 +77,87 @@ void record_scroller_frame(BITMAP *bmp) {
     bmp->vtable = own;
 }
 
-void refill_for_stress(benchmark::State &st, int s) {
-    if (s != STATE_STRESS) return;
-    st.PauseTiming();
-    fill_every_slot();
-    st.ResumeTiming();
-}
-
-void note_state(benchmark::State &st) {
-    st.counters["tick"] = ticks_run();
-}
-
-void bm_floor_clear(benchmark::State &st, int s) {
-    enter_state(s);
-    BITMAP *bmp = bench_back_buffer();
-    int colour = makecol(40, 0, 0);
-    for (auto _ : st) {
-        clear_to_color(bmp, colour);
-        benchmark::ClobberMemory();
+// What is measured, and the floors it is measured against, each one call on the back buffer.
+void op_clear(BITMAP *bmp) { clear_to_color(bmp, makecol(40, 0, 0)); }
+void op_blit(BITMAP *bmp) { blit(blit_source, bmp, 0, 0, 0, 0, 640, 480); }
+void op_glyphs(BITMAP *bmp) {
+    for (int i = 0; i < glyph_call_count; i++) {
+        const glyph_call &c = glyph_calls[i];
+        draw_character_ex(bmp, c.sprite, c.x, c.y, c.colour, c.bg);
     }
 }
-
-void bm_floor_blit(benchmark::State &st, int s) {
-    enter_state(s);
-    BITMAP *bmp = bench_back_buffer();
-    for (auto _ : st) {
-        blit(blit_source, bmp, 0, 0, 0, 0, 640, 480);
-        benchmark::ClobberMemory();
-    }
+void op_composite(BITMAP *bmp) { composite_scene(bmp); }
+void op_scene_draw(BITMAP *bmp) { scene_draw(bmp); }
+void op_scroller_draw(BITMAP *bmp) { scroller_draw(bmp, ticks_run()); }
+void op_tick(BITMAP *) { bench_tick(); }
+void op_frame(BITMAP *bmp) {
+    bench_tick();
+    bench_draw_frame(bmp);
 }
 
-void bm_floor_glyphs(benchmark::State &st, int s) {
+typedef void (*op_fn)(BITMAP *);
+
+void bm_floor(benchmark::State &st, int s, op_fn floor) {
     enter_state(s);
     BITMAP *bmp = bench_back_buffer();
     record_scroller_frame(bmp);
     for (auto _ : st) {
-        for (int i = 0; i < glyph_call_count; i++) {
-            const glyph_call &c = glyph_calls[i];
-            draw_character_ex(bmp, c.sprite, c.x, c.y, c.colour, c.bg);
-        }
+        floor(bmp);
         benchmark::ClobberMemory();
     }
-    st.counters["calls"] = glyph_call_count;
+    if (floor == op_glyphs) st.counters["calls"] = glyph_call_count;
 }
 
-void bm_composite(benchmark::State &st, int s) {
+// Each iteration times its floor and then the measure, one right after the other, so that
+// both meet the same load on a shared machine; the reported time is the measure's alone.
+void bm_paired(benchmark::State &st, int s, op_fn floor, op_fn measure) {
+    typedef std::chrono::steady_clock clock;
     enter_state(s);
     BITMAP *bmp = bench_back_buffer();
+    record_scroller_frame(bmp);
+    st.counters["tick"] = ticks_run();
+    double floor_s = 0, measure_s = 0;
     for (auto _ : st) {
-        composite_scene(bmp);
+        if (s == STATE_STRESS) fill_every_slot(); // keeps every slot in use, untimed
+        clock::time_point a = clock::now();
+        floor(bmp);
         benchmark::ClobberMemory();
-    }
-    st.counters["rows_per_pixel"] = count_per_pixel_rows();
-}
-
-void bm_scene_draw(benchmark::State &st, int s) {
-    enter_state(s);
-    BITMAP *bmp = bench_back_buffer();
-    for (auto _ : st) {
-        scene_draw(bmp);
+        clock::time_point b = clock::now();
+        measure(bmp);
         benchmark::ClobberMemory();
+        clock::time_point c = clock::now();
+        floor_s += std::chrono::duration<double>(b - a).count();
+        double m = std::chrono::duration<double>(c - b).count();
+        measure_s += m;
+        st.SetIterationTime(m);
     }
-    note_state(st);
-}
-
-void bm_scroller_draw(benchmark::State &st, int s) {
-    enter_state(s);
-    BITMAP *bmp = bench_back_buffer();
-    for (auto _ : st) {
-        scroller_draw(bmp, ticks_run());
-        benchmark::ClobberMemory();
-    }
-}
-
-void bm_tick(benchmark::State &st, int s) {
-    enter_state(s);
-    note_state(st);
-    for (auto _ : st) {
-        refill_for_stress(st, s);
-        bench_tick();
-    }
-}
-
-void bm_frame(benchmark::State &st, int s) {
-    enter_state(s);
-    note_state(st);
-    BITMAP *bmp = bench_back_buffer();
-    for (auto _ : st) {
-        refill_for_stress(st, s);
-        bench_tick();
-        bench_draw_frame(bmp);
-        benchmark::ClobberMemory();
-    }
+    st.counters["floor_us"] = benchmark::Counter(floor_s * 1e6, benchmark::Counter::kAvgIterations);
+    st.counters["x_floor"] = measure_s / floor_s;
 }
 
 struct measure {
     const char *name;
-    void (*fn)(benchmark::State &, int);
-    int timed_ticks; // fixed iterations for what advances the scene, 0 to let the library choose
+    op_fn floor;
+    op_fn op;       // null: the floor on its own
+    double limit;   // ratio to the floor; 0: no target, shown for reference
+    int stress_exempt;
+    int timed_ticks; // fixed iterations for what advances the scene
 };
 
 const measure measures[] = {
-    {"floor_clear", bm_floor_clear, 0},   {"floor_blit", bm_floor_blit, 0},
-    {"floor_glyphs", bm_floor_glyphs, 0}, {"composite_scene", bm_composite, 0},
-    {"scene_draw", bm_scene_draw, 0},     {"scroller_draw", bm_scroller_draw, 0},
-    {"tick", bm_tick, TIMED_TICKS},       {"frame", bm_frame, TIMED_TICKS},
+    {"floor_clear", op_clear, nullptr, 0, 0, 0},
+    {"floor_blit", op_blit, nullptr, 0, 0, 0},
+    {"floor_glyphs", op_glyphs, nullptr, 0, 0, 0},
+    {"composite_scene", op_blit, op_composite, 1.5, 0, 0},
+    {"scene_draw", op_blit, op_scene_draw, 0, 0, 0},
+    {"scroller_draw", op_glyphs, op_scroller_draw, 1.2, 0, 0},
+    {"tick", op_blit, op_tick, 0.5, 0, TIMED_TICKS},
+    {"frame", op_blit, op_frame, 5.0, 1, TIMED_TICKS},
 };
+
+const char *floor_name(op_fn floor) {
+    return floor == op_blit ? "floor_blit" : floor == op_glyphs ? "floor_glyphs" : "floor_clear";
+}
 
 // Benchmarks run in the order registered, so each state is measured whole before the
 // scene is run on to the next.
@@ -188,39 +165,41 @@ void register_all(void) {
     for (int s = 0; s < STATE_COUNT; s++) {
         for (const measure &m : measures) {
             std::string name = std::string(state_name(s)) + "/" + m.name;
-            auto *b = benchmark::RegisterBenchmark(name.c_str(), m.fn, s)->Unit(benchmark::kMicrosecond);
+            benchmark::internal::Benchmark *b;
+            if (m.op) b = benchmark::RegisterBenchmark(name.c_str(), bm_paired, s, m.floor, m.op)->UseManualTime();
+            else b = benchmark::RegisterBenchmark(name.c_str(), bm_floor, s, m.floor);
+            b->Unit(benchmark::kMicrosecond);
             if (m.timed_ticks) b->Iterations(m.timed_ticks);
         }
     }
 }
 
-struct target {
-    const char *name;
-    const char *floor;
-    double limit;       // 0: no target, shown for reference
-    int stress_exempt;
+struct figures {
+    double fastest_us = 0;       // over the repetitions
+    std::vector<double> ratios;  // paired ratio to the floor, one per repetition
 };
 
-const target targets[] = {
-    {"floor_clear", "floor_blit", 0, 0},   {"floor_glyphs", "floor_blit", 0, 0},
-    {"composite_scene", "floor_blit", 1.5, 0}, {"scene_draw", "floor_blit", 0, 0},
-    {"scroller_draw", "floor_glyphs", 1.2, 0}, {"tick", "floor_blit", 0.5, 0},
-    {"frame", "floor_blit", 5.0, 1},
-};
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
-// Keeps each benchmark's CPU time per iteration (the median when repeated) for the summary.
+// Keeps, per benchmark, the fastest time over its repetitions (the one least disturbed by
+// other work) and the paired ratios to its floor, and prints the table at the end.
 class summary_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            if (r.error_occurred) continue;
-            std::string name = r.run_name.function_name;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type == Run::RT_Aggregate && !median) continue;
-            if (!median && from_median[name]) continue;
-            cpu_us[name] = r.GetAdjustedCPUTime();
-            from_median[name] = median;
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            figures &f = results[r.run_name.function_name];
+            // A paired run's real time is the measure's own, set by hand.
+            auto ratio = r.counters.find("x_floor");
+            bool paired = ratio != r.counters.end();
+            double t = paired ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+            if (f.fastest_us == 0 || t < f.fastest_us) f.fastest_us = t;
+            if (paired) f.ratios.push_back(ratio->second.value);
         }
     }
 
@@ -234,7 +213,8 @@ public:
         if (infos[STATE_POOL_CAP].recorded && !pool_cap_reached_naturally())
             std::printf("(the pool level settled at %.3f short of its cap; it was set to the cap, then run on)\n",
                         pool_settled_level());
-        std::printf("\nCPU time per call, and its ratio to the floor measured at the same state\n");
+        std::printf("\nus: fastest repetition (floors: CPU time; measures: wall time of the measure alone).\n");
+        std::printf("ratio: median over repetitions of the measure against its floor timed alongside it.\n");
         std::printf("| state | measure | us | floor | ratio | target |\n|---|---|---|---|---|---|\n");
         for (int s = 0; s < STATE_COUNT; s++) {
             if (infos[s].recorded) print_state(s);
@@ -242,20 +222,25 @@ public:
     }
 
 private:
-    std::map<std::string, double> cpu_us;
-    std::map<std::string, bool> from_median;
+    std::map<std::string, figures> results;
 
     void print_state(int s) {
         std::string prefix = std::string(state_name(s)) + "/";
-        for (const target &t : targets) {
-            auto m = cpu_us.find(prefix + t.name), f = cpu_us.find(prefix + t.floor);
-            if (m == cpu_us.end() || f == cpu_us.end()) continue;
-            double ratio = m->second / f->second;
+        for (const measure &m : measures) {
+            auto r = results.find(prefix + m.name);
+            if (r == results.end()) continue;
+            double ratio;
+            if (m.op) ratio = median(r->second.ratios);
+            else {
+                auto blit = results.find(prefix + "floor_blit");
+                if (blit == results.end()) continue;
+                ratio = r->second.fastest_us / blit->second.fastest_us;
+            }
             char verdict[48] = "-";
-            if (t.limit > 0 && !(t.stress_exempt && s == STATE_STRESS))
-                std::snprintf(verdict, sizeof verdict, "<= %.1f %s", t.limit, ratio <= t.limit ? "met" : "MISSED");
-            std::printf("| %s | %s | %.1f | %s | %.2f | %s |\n", state_name(s), t.name, m->second, t.floor, ratio,
-                        verdict);
+            if (m.limit > 0 && !(m.stress_exempt && s == STATE_STRESS))
+                std::snprintf(verdict, sizeof verdict, "<= %.1f %s", m.limit, ratio <= m.limit ? "met" : "MISSED");
+            std::printf("| %s | %s | %.1f | %s | %.2f | %s |\n", state_name(s), m.name, r->second.fastest_us,
+                        m.op ? floor_name(m.floor) : "floor_blit", ratio, verdict);
         }
     }
 };
