@@ -97,15 +97,22 @@ void op_frame(BITMAP *bmp) {
 
 typedef void (*op_fn)(BITMAP *);
 
-void bm_floor(benchmark::State &st, int s, op_fn floor) {
+// One operation on its own, back to back; CPU time.
+void bm_alone(benchmark::State &st, int s, op_fn op) {
     enter_state(s);
     BITMAP *bmp = bench_back_buffer();
     record_scroller_frame(bmp);
+    st.counters["tick"] = ticks_run();
     for (auto _ : st) {
-        floor(bmp);
+        if (s == STATE_STRESS) {
+            st.PauseTiming();
+            fill_every_slot();
+            st.ResumeTiming();
+        }
+        op(bmp);
         benchmark::ClobberMemory();
     }
-    if (floor == op_glyphs) st.counters["calls"] = glyph_call_count;
+    if (op == op_glyphs) st.counters["calls"] = glyph_call_count;
 }
 
 // Each iteration times its floor and then the measure, one right after the other, so that
@@ -137,22 +144,26 @@ void bm_paired(benchmark::State &st, int s, op_fn floor, op_fn measure) {
 
 struct measure {
     const char *name;
-    op_fn floor;
-    op_fn op;       // null: the floor on its own
-    double limit;   // ratio to the floor; 0: no target, shown for reference
+    op_fn op;
+    op_fn floor;     // what the ratio is taken against
+    int paired;      // timed right after its floor; otherwise alone, against the floor's fastest
+    double limit;    // ratio to the floor; 0: no target, shown for reference
     int stress_exempt;
     int timed_ticks; // fixed iterations for what advances the scene
 };
 
+// A frame's first tick follows the previous frame's drawing and copy, which leave little of
+// the scene's state in the caches; catch-up ticks run back to back.
 const measure measures[] = {
-    {"floor_clear", op_clear, nullptr, 0, 0, 0},
-    {"floor_blit", op_blit, nullptr, 0, 0, 0},
-    {"floor_glyphs", op_glyphs, nullptr, 0, 0, 0},
-    {"composite_scene", op_blit, op_composite, 1.5, 0, 0},
-    {"scene_draw", op_blit, op_scene_draw, 0, 0, 0},
-    {"scroller_draw", op_glyphs, op_scroller_draw, 1.2, 0, 0},
-    {"tick", op_blit, op_tick, 0.5, 0, TIMED_TICKS},
-    {"frame", op_blit, op_frame, 5.0, 1, TIMED_TICKS},
+    {"floor_clear", op_clear, op_blit, 0, 0, 0, 0},
+    {"floor_blit", op_blit, op_blit, 0, 0, 0, 0},
+    {"floor_glyphs", op_glyphs, op_blit, 0, 0, 0, 0},
+    {"composite_scene", op_composite, op_blit, 1, 1.5, 0, 0},
+    {"scene_draw", op_scene_draw, op_blit, 1, 0, 0, 0},
+    {"scroller_draw", op_scroller_draw, op_glyphs, 1, 1.2, 0, 0},
+    {"tick", op_tick, op_blit, 1, 0.5, 0, TIMED_TICKS},
+    {"ticks_in_a_row", op_tick, op_blit, 0, 0.5, 0, TIMED_TICKS},
+    {"frame", op_frame, op_blit, 1, 5.0, 1, TIMED_TICKS},
 };
 
 const char *floor_name(op_fn floor) {
@@ -166,8 +177,8 @@ void register_all(void) {
         for (const measure &m : measures) {
             std::string name = std::string(state_name(s)) + "/" + m.name;
             benchmark::internal::Benchmark *b;
-            if (m.op) b = benchmark::RegisterBenchmark(name.c_str(), bm_paired, s, m.floor, m.op)->UseManualTime();
-            else b = benchmark::RegisterBenchmark(name.c_str(), bm_floor, s, m.floor);
+            if (m.paired) b = benchmark::RegisterBenchmark(name.c_str(), bm_paired, s, m.floor, m.op)->UseManualTime();
+            else b = benchmark::RegisterBenchmark(name.c_str(), bm_alone, s, m.op);
             b->Unit(benchmark::kMicrosecond);
             if (m.timed_ticks) b->Iterations(m.timed_ticks);
         }
@@ -213,8 +224,9 @@ public:
         if (infos[STATE_POOL_CAP].recorded && !pool_cap_reached_naturally())
             std::printf("(the pool level settled at %.3f short of its cap; it was set to the cap, then run on)\n",
                         pool_settled_level());
-        std::printf("\nus: fastest repetition (floors: CPU time; measures: wall time of the measure alone).\n");
-        std::printf("ratio: median over repetitions of the measure against its floor timed alongside it.\n");
+        std::printf("\nus: fastest repetition (paired: wall time of the measure alone; others: CPU time).\n");
+        std::printf("ratio: paired, the median over repetitions against the floor timed right before each\n"
+                    "call; others, fastest against the floor's fastest.\n");
         std::printf("| state | measure | us | floor | ratio | target |\n|---|---|---|---|---|---|\n");
         for (int s = 0; s < STATE_COUNT; s++) {
             if (infos[s].recorded) print_state(s);
@@ -230,17 +242,17 @@ private:
             auto r = results.find(prefix + m.name);
             if (r == results.end()) continue;
             double ratio;
-            if (m.op) ratio = median(r->second.ratios);
+            if (m.paired) ratio = median(r->second.ratios);
             else {
-                auto blit = results.find(prefix + "floor_blit");
-                if (blit == results.end()) continue;
-                ratio = r->second.fastest_us / blit->second.fastest_us;
+                auto f = results.find(prefix + floor_name(m.floor));
+                if (f == results.end()) continue;
+                ratio = r->second.fastest_us / f->second.fastest_us;
             }
             char verdict[48] = "-";
             if (m.limit > 0 && !(m.stress_exempt && s == STATE_STRESS))
                 std::snprintf(verdict, sizeof verdict, "<= %.1f %s", m.limit, ratio <= m.limit ? "met" : "MISSED");
             std::printf("| %s | %s | %.1f | %s | %.2f | %s |\n", state_name(s), m.name, r->second.fastest_us,
-                        m.op ? floor_name(m.floor) : "floor_blit", ratio, verdict);
+                        floor_name(m.floor), ratio, verdict);
         }
     }
 };
