@@ -72,21 +72,20 @@ struct batch_case {
     int arrive_during;   // tick (1-based) during which more arrive, 0 for none
     int arriving;
     int ran;             // ticks the frame runs
-    int left;            // counter after the frame
 };
 
 const batch_case batch_cases[] = {
-    {"nothing due runs nothing", 0, 0, 0, 0, 0},
-    {"one due", 1, 0, 0, 1, 0},
-    {"three due, none arriving: counter not reset", 3, 0, 0, 3, 0},
-    {"three due, a fourth arriving during the third", 3, 3, 1, 4, 0},
-    {"three due, a fourth arriving during the first", 3, 1, 1, 4, 0},
-    {"exactly four due", 4, 0, 0, 4, 0},
-    {"four due, a fifth arriving during the fourth is dropped", 4, 4, 1, 4, 0},
-    {"four due, a fifth arriving during the second is dropped", 4, 2, 1, 4, 0},
-    {"seven due: three dropped", 7, 0, 0, 4, 0},
-    {"a backlog of a thousand is dropped", 1000, 2, 30, 4, 0},
-    {"two due, one arriving during the first", 2, 1, 1, 3, 0},
+    {"nothing due runs nothing", 0, 0, 0, 0},
+    {"one due", 1, 0, 0, 1},
+    {"three due, none arriving", 3, 0, 0, 3},
+    {"three due, a fourth arriving during the third", 3, 3, 1, 4},
+    {"three due, a fourth arriving during the first", 3, 1, 1, 4},
+    {"exactly four due", 4, 0, 0, 4},
+    {"four due, a fifth arriving during the fourth is dropped", 4, 4, 1, 4},
+    {"four due, a fifth arriving during the second is dropped", 4, 2, 1, 4},
+    {"seven due: three dropped", 7, 0, 0, 4},
+    {"a backlog of a thousand is dropped", 1000, 2, 30, 4},
+    {"two due, one arriving during the first", 2, 1, 1, 3},
 };
 
 TEST_F(frame_loop, batch_of_ticks_is_capped_at_four_and_the_backlog_dropped) {
@@ -102,7 +101,8 @@ TEST_F(frame_loop, batch_of_ticks_is_capped_at_four_and_the_backlog_dropped) {
         int ran = run_frame_ticks(counter, tick_index, recording_tick);
 
         EXPECT_EQ(ran, c.ran);
-        EXPECT_EQ(counter.load(), c.left);
+        // Either the batch ran the counter down, or it was full and the rest was dropped.
+        EXPECT_EQ(counter.load(), 0);
         EXPECT_EQ(tick_indices, index_run(first_index, c.ran));
         EXPECT_EQ(tick_index, first_index + c.ran);
 
