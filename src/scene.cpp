@@ -128,8 +128,9 @@ static inline void shades4(const uint32_t *strip, int x, __m128i shade[4]) {
     shade[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
-// Four rows that meet the pool, four columns at a time: pool, else drip, else wall.
-static void pool_rows4(uint32_t *const rows[4], const uint32_t *const walls[4], int y) {
+// Four rows that meet the pool, four columns at a time: pool, else drip, else wall. Below
+// the lowest tip no drip can show, and the drip test is left out.
+static inline void pool_rows4_with(uint32_t *const rows[4], const uint32_t *const walls[4], int y, int drips) {
     const uint32_t *strip = depth_strip + STRIP_ZERO + y;
     const __m128i row_y[4] = {_mm_set1_epi32(y), _mm_set1_epi32(y + 1), _mm_set1_epi32(y + 2),
                               _mm_set1_epi32(y + 3)};
@@ -140,14 +141,21 @@ static void pool_rows4(uint32_t *const rows[4], const uint32_t *const walls[4], 
         __m128i shade[4];
         shades4(strip, x, shade);
         for (int k = 0; k < 4; k++) {
-            const __m128i wall = _mm_loadu_si128((const __m128i *)(walls[k] + x));
-            const __m128i bare = _mm_cmpgt_epi32(row_y[k], tip);    // below the drip
+            __m128i above = _mm_loadu_si128((const __m128i *)(walls[k] + x));
+            if (drips) {
+                const __m128i bare = _mm_cmpgt_epi32(row_y[k], tip); // below the drip
+                above = _mm_or_si128(_mm_and_si128(bare, above), _mm_andnot_si128(bare, drip));
+            }
             const __m128i dry = _mm_cmpgt_epi32(surface, row_y[k]); // above the surface
-            const __m128i above = _mm_or_si128(_mm_and_si128(bare, wall), _mm_andnot_si128(bare, drip));
             const __m128i pixel = _mm_or_si128(_mm_and_si128(dry, above), _mm_andnot_si128(dry, shade[k]));
             _mm_storeu_si128((__m128i *)(rows[k] + x), pixel);
         }
     }
+}
+
+static void pool_rows4(uint32_t *const rows[4], const uint32_t *const walls[4], int y, int lowest_tip) {
+    if (y <= lowest_tip) pool_rows4_with(rows, walls, y, 1);
+    else pool_rows4_with(rows, walls, y, 0);
 }
 
 // Four rows at or below every surface row: every pixel is pool, only its depth varies.
@@ -166,7 +174,7 @@ static int meets_pool(int y, int top, int bottom) {
     return y >= top && y - DEEPEST_DEPTH < bottom;
 }
 
-static void pool_rows(BITMAP *bmp, int first, int end, int bottom) {
+static void pool_rows(BITMAP *bmp, int first, int end, int bottom, int lowest_tip) {
     int y = first;
 #if defined(__SSE2__)
     // Blocks of four; the last block may overlap the one before, which writes the same pixels.
@@ -178,7 +186,7 @@ static void pool_rows(BITMAP *bmp, int first, int end, int bottom) {
             submerged_rows4(rows, y);
         } else {
             const uint32_t *const walls[4] = {wall_row(y), wall_row(y + 1), wall_row(y + 2), wall_row(y + 3)};
-            pool_rows4(rows, walls, y);
+            pool_rows4(rows, walls, y, lowest_tip);
         }
         y += 4;
     }
@@ -197,7 +205,7 @@ void composite_scene(BITMAP *bmp) {
         if (meets_pool(y, top, bottom)) {
             int end = y + 1;
             while (end < SCENE_H && meets_pool(end, top, bottom)) end++;
-            pool_rows(bmp, y, end, bottom);
+            pool_rows(bmp, y, end, bottom, lowest_tip);
             y = end;
             continue;
         }

@@ -66,6 +66,7 @@ struct rule_coverage {
     bool all_surfaces_off_screen = false; // pool top clamped to 480
     bool top_row_on_screen = false;
     bool lowest_tip_on_screen = false;
+    bool lowest_tip_meets_pool = false; // the lowest tip's row also holds pool
     bool deep_edge_on_screen = false; // rows bottom + 62 and bottom + 63 both on screen
     bool stained_wall = false;
 
@@ -74,6 +75,7 @@ struct rule_coverage {
         no_drip |= lowest == -1;
         top_row_on_screen |= top >= 0 && top < H;
         lowest_tip_on_screen |= lowest >= 0 && lowest < H;
+        lowest_tip_meets_pool |= lowest >= top && lowest < H;
         deep_edge_on_screen |= bottom + 62 >= 0 && bottom + 63 < H;
         all_surfaces_off_screen |= top == H;
         int shortest = H;
@@ -258,10 +260,11 @@ TEST_P(composite_run, matches_the_picture_rule_in_every_state) {
     EXPECT_EQ(pool_top_y(), H);
     seen.note_state();
     ASSERT_TRUE(composite_follows_rule(bmp)) << "pool below the screen";
-    // Raised to meet the drips: the surface cuts them off, tips land on surface rows.
+    // Raised to meet the drips: the surface cuts them off, tips land on surface rows, and
+    // the lowest tip moves about among the rows that meet the pool; every frame is checked.
     pool_set_level((float)(H - drips_lowest_tip() + 4));
-    for (int until : {tick + 1, tick + 120}) {
-        run_ticks(tick, until);
+    for (int until = tick + 120; tick < until;) {
+        run_ticks(tick, tick + 1);
         seen.note_state();
         ASSERT_TRUE(composite_follows_rule(bmp)) << "pool meeting the drips, tick " << tick;
     }
@@ -289,6 +292,7 @@ TEST_P(composite_run, matches_the_picture_rule_in_every_state) {
     EXPECT_TRUE(seen.all_surfaces_off_screen);
     EXPECT_TRUE(seen.top_row_on_screen);
     EXPECT_TRUE(seen.lowest_tip_on_screen);
+    EXPECT_TRUE(seen.lowest_tip_meets_pool);
     EXPECT_TRUE(seen.deep_edge_on_screen);
     EXPECT_TRUE(seen.stained_wall);
 }
