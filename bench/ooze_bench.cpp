@@ -18,8 +18,9 @@
 
 namespace {
 
-// Ticks and frames timed per repetition; the state moves on by this much while they run.
-const int TIMED_TICKS = 600;
+// Ticks and frames timed per repetition; the state moves on by this much while they run, so
+// it is kept short to keep the figures close to their state.
+const int TIMED_TICKS = 60;
 const int GLYPH_CALLS_MAX = 1024;
 
 struct state_info {
