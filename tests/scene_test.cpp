@@ -389,10 +389,18 @@ TEST(scene_update, runs_pool_drips_drops_splashes_with_tick_and_half_tick_steps)
     scene_init();
     for (int i = 0; i < start; i++) scene_update(i);
     pool_set_level((float)(H - drips_lowest_tip() - 6));
+    // The surface rows of every tick count too: a pool time one ulp off moves a row for a
+    // tick or two and may leave nothing behind.
     auto by_hand = [](void (*tick_fn)(int)) {
         return [tick_fn]() {
-            for (int i = start; i < start + ticks; i++) tick_fn(i);
-            return state_digest();
+            digest d;
+            for (int i = start; i < start + ticks; i++) {
+                tick_fn(i);
+                for (int x = 0; x < W; x++) d.add_int(pool_surface_y(x));
+            }
+            uint64_t state = state_digest();
+            d.add(&state, sizeof state);
+            return d.h;
         };
     };
     uint64_t scene = in_child(by_hand(scene_update));
@@ -440,6 +448,12 @@ TEST(scene_update, runs_pool_drips_drops_splashes_with_tick_and_half_tick_steps)
          }},
         {"pool at half a tick", [](int i) {
              pool_update(scene_time(i), HALF_TICK_S);
+             drips_update(TICK_S);
+             drops_update(HALF_TICK_S);
+             splashes_update(HALF_TICK_S);
+         }},
+        {"pool time as the single-precision index / 60", [](int i) {
+             pool_update((float)i / 60.0f, TICK_S);
              drips_update(TICK_S);
              drops_update(HALF_TICK_S);
              splashes_update(HALF_TICK_S);
