@@ -137,6 +137,13 @@ class program_run:
         with open(self.events_path) as f:
             return [float(line.split()[1]) for line in f if line.startswith(kind + " ")]
 
+    def log_lines(self):
+        """The event log's lines split into fields, in the order written."""
+        if not os.path.exists(self.events_path):
+            return []
+        with open(self.events_path) as f:
+            return [line.split() for line in f]
+
     def xmessage_args(self):
         if not os.path.exists(self.xmessage_path):
             return None
@@ -212,6 +219,34 @@ def text_mask():
     return {(x, y) for y, row in enumerate(rows) for x, c in enumerate(row) if c == "#"}
 
 
+START_UP_CALLS = ["allegro_init", "install_keyboard", "install_timer", "install_int_ex",
+                  "set_color_depth", "set_gfx_mode", "create_bitmap", "create_bitmap_ex"]
+
+
+def check_start_and_shut_down_order(run):
+    """The library calls in their order: the timer before the mode, the back buffer before the
+    scroller's glyphs; at the end the timer removed after the last frame, then the glyphs freed,
+    then the back buffer."""
+    lines = run.log_lines()
+    calls = [(i, l[1], l[2]) for i, l in enumerate(lines) if l[0] == "c"]
+    firsts = []
+    for _, name, _ in calls:
+        if name in START_UP_CALLS and name not in firsts:
+            firsts.append(name)
+    check(firsts == START_UP_CALLS, "start-up calls in the order %s" % firsts)
+    buffer = next(b for _, name, b in calls if name == "create_bitmap")
+    glyphs = {b for _, name, b in calls if name == "create_bitmap_ex"}
+    last_frame = max(i for i, l in enumerate(lines) if l[0] == "f")
+    removed = [i for i, name, _ in calls if name == "remove_int"]
+    check(removed and removed[0] > last_frame, "the timer was not removed after the last frame")
+    freed = [(i, b) for i, name, b in calls if name == "destroy_bitmap" and i > removed[0]]
+    buffer_freed = [i for i, b in freed if b == buffer]
+    check(buffer_freed, "the back buffer was not destroyed after the timer was removed")
+    late_glyphs = [b for i, b in freed if b in glyphs and i > buffer_freed[0]]
+    check(not late_glyphs, "%d glyphs destroyed after the back buffer" % len(late_glyphs))
+    check(any(b in glyphs for _, b in freed), "no glyph destroyed at shut-down")
+
+
 def case_signature_then_esc():
     with x_server() as display, drawing(display, 10) as run:
         window = subprocess.run(["xdotool", "search", "--name", "^ooze$"],
@@ -232,6 +267,7 @@ def case_signature_then_esc():
         check(not not_black, "shadow not black at %s" % sorted(not_black)[:5])
 
         check_ends_on_esc(run, display)
+        check_start_and_shut_down_order(run)
 
 
 def case_no_display():

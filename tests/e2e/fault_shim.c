@@ -1,6 +1,7 @@
 /* Preloaded into the real program. OOZE_FAIL names one start-up call of the library to fail;
  * OOZE_EVENT_LOG names a file that gets one line per timer callback ("t") and per copy of a
- * frame to the screen ("f"), each with a monotonic time stamp in seconds.
+ * frame to the screen ("f"), each with a monotonic time stamp in seconds, and one line per
+ * start-up or shut-down call that the program makes ("c NAME BITMAP"), in the order made.
  * A call is failed only when the program makes it, not when the library makes it internally
  * from another wrapped call (create_bitmap goes through create_bitmap_ex, for one). */
 #define _GNU_SOURCE
@@ -47,6 +48,14 @@ static void log_event(char kind) {
     if (write(event_fd, line, (size_t)n) < 0) event_fd = -1;
 }
 
+static void log_call(const char *name, const void *bitmap) {
+    char line[96];
+    int n;
+    if (event_fd < 0 || depth > 0) return;
+    n = snprintf(line, sizeof line, "c %s %p\n", name, bitmap);
+    if (write(event_fd, line, (size_t)n) < 0) event_fd = -1;
+}
+
 __attribute__((constructor)) static void open_event_log(void) {
     const char *path = getenv("OOZE_EVENT_LOG");
     if (path) event_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
@@ -56,6 +65,7 @@ int _install_allegro_version_check(int system_id, int *errno_ptr, int (*atexit_p
                                    int version) {
     int (*f)(int, int *, int (*)(void (*)(void)), int) = real("_install_allegro_version_check");
     int r;
+    log_call("allegro_init", NULL);
     if (fail_here("allegro_init")) {
         set_error("allegro_init");
         return -1;
@@ -70,6 +80,7 @@ int _install_allegro_version_check(int system_id, int *errno_ptr, int (*atexit_p
     int name(void) {                                      \
         int (*f)(void) = real(#name);                     \
         int r;                                            \
+        log_call(#name, NULL);                            \
         if (fail_here(#name)) {                           \
             set_error(#name);                             \
             return -1;                                    \
@@ -91,6 +102,7 @@ static void logging_callback(void) {
 int install_int_ex(void (*proc)(void), long speed) {
     int (*f)(void (*)(void), long) = real("install_int_ex");
     int r;
+    log_call("install_int_ex", NULL);
     if (fail_here("install_int_ex")) {
         set_error("install_int_ex");
         return -1;
@@ -105,12 +117,20 @@ int install_int_ex(void (*proc)(void), long speed) {
 
 void remove_int(void (*proc)(void)) {
     void (*f)(void (*)(void)) = real("remove_int");
+    log_call("remove_int", NULL);
     f(proc == program_callback ? logging_callback : proc);
+}
+
+void set_color_depth(int bits) {
+    void (*f)(int) = real("set_color_depth");
+    log_call("set_color_depth", NULL);
+    f(bits);
 }
 
 int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
     int (*f)(int, int, int, int, int) = real("set_gfx_mode");
     int r;
+    log_call("set_gfx_mode", NULL);
     if (fail_here("set_gfx_mode")) {
         set_error("set_gfx_mode");
         return -1;
@@ -128,6 +148,7 @@ BITMAP *create_bitmap(int w, int h) {
     depth++;
     b = f(w, h);
     depth--;
+    log_call("create_bitmap", b);
     return b;
 }
 
@@ -138,7 +159,16 @@ BITMAP *create_bitmap_ex(int color_depth, int w, int h) {
     depth++;
     b = f(color_depth, w, h);
     depth--;
+    log_call("create_bitmap_ex", b);
     return b;
+}
+
+void destroy_bitmap(BITMAP *bitmap) {
+    void (*f)(BITMAP *) = real("destroy_bitmap");
+    log_call("destroy_bitmap", bitmap);
+    depth++;
+    f(bitmap);
+    depth--;
 }
 
 void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, int dest_y,
