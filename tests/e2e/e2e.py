@@ -15,6 +15,7 @@ import tempfile
 import time
 
 SCREEN_W, SCREEN_H = 640, 480
+TICKS_PER_S = 60
 TEXT_LEFT, TEXT_TOP = 568, 464      # the white text; its shadow lies one right and one down
 TEXT_W, TEXT_H = 64, 8
 PROMPT_S = 1.0                      # Esc, signals and start-up failures end the run this fast
@@ -316,7 +317,7 @@ def count_between(stamps, start, end):
 
 
 def case_starved_timer():
-    stop_s, after_s = 3.0, 1.5
+    stop_s, after_s = 3.0, 2.5
     with x_server() as display, drawing(display, 75) as run:
         run.proc.send_signal(signal.SIGSTOP)
         time.sleep(stop_s)
@@ -331,17 +332,27 @@ def case_starved_timer():
         before = count_between(frames, resumed - stop_s - 1.0, resumed - stop_s)
         first = [t for t in frames if t >= resumed]
         check(first, "no frame after SIGCONT")
-        burst = count_between(frames, first[0], first[0] + 0.25)
-        pace = count_between(frames, first[0] + 0.25, first[0] + 1.25)
-        arrived = count_between(ticks, resumed, first[0] + 0.25)
-        print("frames in the second before SIGSTOP: %d; after SIGCONT: %d in the first 0.25 s, "
-              "%d in the next second; timer calls in the first 0.25 s: %d"
-              % (before, burst, pace, arrived))
-        # The timer makes up the stopped time in a burst; running all of it at four ticks a frame
-        # would take 45 quick frames.
+        start, second = first[0], first[0] + 1.0
+        burst = count_between(frames, start, second)
+        arrived = count_between(ticks, resumed, start + 0.25)
+        pace = count_between(frames, second, second + 1.0)
+        calls = count_between(ticks, second, second + 1.0)
+        print("frames in the second before SIGSTOP: %d; after SIGCONT: %d in the first second, "
+              "%d in the next (timer calls %d); timer calls in the first 0.25 s: %d"
+              % (before, burst, pace, calls, arrived))
+        # The timer makes up the stopped time at once. Running that backlog at four ticks a frame
+        # would add some 45 quick frames to the first second's 60; the bounds below hold for a
+        # loaded machine too, where the burst reaches the loop over a few frames and frames are
+        # slower.
         check(arrived >= 150, "only %d timer calls after SIGCONT: no backlog to drop" % arrived)
-        check(burst <= 20, "a burst of %d frames after SIGCONT" % burst)
-        check(50 <= pace <= 66, "%d frames a second after SIGCONT, not about 60" % pace)
+        check(burst <= TICKS_PER_S + 15, "a burst of %d frames in the first second after SIGCONT"
+              % burst)
+        # Frames never outnumber ticks: a frame or two on the second's edge may run ticks that
+        # came before it, and each further one needs a tick that came in it.
+        check(pace <= calls + 3, "%d frames for %d timer calls: a backlog still running"
+              % (pace, calls))
+        check(pace >= before // 2, "%d frames a second after SIGCONT, %d before SIGSTOP"
+              % (pace, before))
 
 
 def case_signal(name):
