@@ -5,9 +5,9 @@
 
 #include <allegro.h>
 
+#include "screen.h"
+
 enum {
-    SCREEN_W_PX = 640,
-    SCREEN_H_PX = 480,
     TICKS_PER_SECOND = 60,
     MAX_TICKS_PER_FRAME = 4   // catch-up limit; a larger backlog is dropped
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "drops.h"
+#include "screen.h"
 
 // One splash opened by a large, fast landing.
 struct splash_event {
@@ -17,7 +18,7 @@ struct splash_event {
 };
 
 enum { SPLASH_EVENT_SLOTS = 32, DROPLET_SLOTS = 1024 };
-enum { WALL_W = 640, WALL_H = 480 };
+enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
 
 // The stained back wall, in the back buffer's 32-bit format.
 void stain_pixel(int x, int y, float amount); // ignores pixels off the wall

@@ -3,8 +3,9 @@
 
 #include "drops.h"
 #include "pool.h"
+#include "screen.h"
 
-enum { SCREEN_COLUMNS = 640, RAMP_COUNT = 8, RAMP_ENTRIES = 16 };
+enum { SCREEN_COLUMNS = SCREEN_W_PX, RAMP_COUNT = 8, RAMP_ENTRIES = 16 };
 enum { RAMP_LAST = RAMP_ENTRIES - 1, HIGHLIGHT_RAMP = 7, BRIGHTEST_DULL_RAMP = 6 };
 
 // Decimal constants are the float nearest the decimal, widened so the arithmetic runs in double.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pool.h"
+#include "screen.h"
 #include "splashes.h"
 
 // Every decimal below is the float nearest the decimal written; the
@@ -16,7 +17,6 @@ static const double DIAMETER_PER_SIZE = 1.3f;
 
 static const int HIGHLIGHT_R = 175, HIGHLIGHT_G = 60, HIGHLIGHT_B = 50;
 
-static const float SCREEN_W_PX = 640.0f;
 static const int FAR_OFF_SCREEN_PX = 1000000000; // keeps conversions and offsets inside int
 
 static const float STREAK_STAIN_AMOUNT = 0.35f;
@@ -193,7 +193,7 @@ static void step_drop(body *b, int slot, float dt) {
     else update_body(b, dt);
     if (!b->active) return;
     // Written so that a NaN position leaves too rather than reaching the pool's columns.
-    if (!(b->x >= 0.0f && b->x < SCREEN_W_PX)) {
+    if (!(b->x >= 0.0f && b->x < (float)SCREEN_W_PX)) {
         b->active = 0;
         return;
     }

@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "drops.h"
+#include "screen.h"
 
 enum {
-    POOL_W = 640,
+    POOL_W = SCREEN_W_PX,
     SINE_STEPS = 1024,     // table entries per turn
     SINE_INDEX_MASK = SINE_STEPS - 1,
     DEPTH_SHADES = 64,     // rows 63 and deeper below the surface share the last shade
-    REST_ROW = 480,        // the rest line at level 0: just below the screen
+    REST_ROW = SCREEN_H_PX,        // the rest line at level 0: just below the screen
 };
 
 static const float TWO_PI_F = 6.2831854820251465f; // 2*pi as a float, a little over 2*pi

@@ -11,9 +11,10 @@
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
+#include "screen.h"
 #include "splashes.h"
 
-enum { SCENE_W = 640, SCENE_H = 480, DEEPEST_DEPTH = 63, DEPTH_SHADES = DEEPEST_DEPTH + 1 };
+enum { SCENE_W = SCREEN_W_PX, SCENE_H = SCREEN_H_PX, DEEPEST_DEPTH = 63, DEPTH_SHADES = DEEPEST_DEPTH + 1 };
 
 // One tick of real time, and the half tick the drops, droplets and splashes age by.
 static const float TICK_S = 1.0f / 60.0f;       // 0.016666668

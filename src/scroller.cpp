@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "screen.h"
+
 namespace {
 
 const int GLYPH_COUNT = 127;        // indexed by character code 0..126
@@ -17,7 +19,7 @@ const int CHAR_PITCH_PX = 16;       // equal to the glyph width: cells touch
 const int FACE_TOP_Y = 40;
 const int WINDOW_LEFT_X = -24;      // un-offset x range of drawn characters
 const int WINDOW_RIGHT_X = 646;     // exclusive
-const float START_X = 640.0f;       // the first column past the right edge of the screen
+const float START_X = (float)SCREEN_W_PX; // the first column past the right edge of the screen
 const int HUE_STEP_DEG = 15;        // per character
 const int HUE_TURN_DEG = 360;
 const float TICK_S = 1.0f / 60.0f;

@@ -10,14 +10,13 @@
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
+#include "screen.h"
 #include "scene.h"
 #include "scroller.h"
 #include "splashes.h"
 
 namespace {
 
-const int SCREEN_W_PX = 640;
-const int SCREEN_H_PX = 480;
 const float POOL_LEVEL_CAP_PX = 488.0f;
 const int SURFACE_ROW_MIN = -21;
 const int SURFACE_ROW_MAX = 493;
