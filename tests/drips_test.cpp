@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "allegro_env.h"
+#include "fed_draws.h"
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
@@ -16,25 +17,10 @@ const float DT = 1.0f / 60.0f;
 const int LOWEST_DRAW = 0;      // random_unit 0.0, random_range its low end
 const int HIGHEST_DRAW = 32767; // random_unit 1.0, random_range its high end
 
-// Chosen draws fed to the generator in order; running past them fails the test.
-std::vector<int> fed;
-std::size_t fed_next;
+// Every test takes exactly the draws it feeds.
+void feed(const std::vector<int> &draws) { feed_draws(draws, FAIL_PAST_FED_DRAWS); }
 
-int next_fed_draw(void) {
-    if (fed_next >= fed.size()) {
-        ADD_FAILURE() << "draw " << fed_next << " was not fed";
-        return 0;
-    }
-    return fed[fed_next++];
-}
-
-void feed(const std::vector<int> &draws) {
-    fed = draws;
-    fed_next = 0;
-    random_set_source(next_fed_draw);
-}
-
-std::size_t draws_taken() { return fed_next; }
+std::size_t draws_taken() { return (std::size_t)fed_draws_taken(); }
 
 // The five draws of one ooze: column, half width, amount, threshold, rate.
 // By default the amount is 4 px, the threshold 3.5 and the rate 0.8 per s.
@@ -63,7 +49,7 @@ protected:
         drops_init();
         place_pool(-100.0f); // rest line far below the screen, out of the drips' way
     }
-    void TearDown() override { random_set_source(nullptr); }
+    void TearDown() override { stop_feeding_draws(); }
 };
 
 rgb_value ramp_rgb(int ramp, int entry) { return rgb_of(drip_ramp_colour(ramp, entry)); }

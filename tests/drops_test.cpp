@@ -7,6 +7,7 @@
 #include <string>
 
 #include "allegro_env.h"
+#include "fed_draws.h"
 #include "drops.h"
 #include "pool.h"
 #include "splashes.h"
@@ -14,26 +15,6 @@
 namespace {
 
 const float STEP = 1.0f / 120.0f; // the scene's drop step
-
-// Chosen draws for the generator; past the end it hands out mid-range draws.
-int fed[32];
-int fed_count, fed_taken;
-
-int next_fed_draw(void) {
-    int r = fed_taken < fed_count ? fed[fed_taken] : 16384;
-    fed_taken++;
-    return r;
-}
-
-struct fed_draws {
-    fed_draws(std::initializer_list<int> draws) {
-        fed_count = 0;
-        fed_taken = 0;
-        for (int d : draws) fed[fed_count++] = d;
-        random_set_source(next_fed_draw);
-    }
-    ~fed_draws() { random_set_source(nullptr); }
-};
 
 void clear_drops(void) {
     for (int i = 0; i < DROP_SLOTS; i++) *drop_slot(i) = body{};
@@ -98,7 +79,7 @@ TEST(random, unit_and_range_at_chosen_draws) {
     for (const unit_case &c : units) {
         fed_draws draws{c.draw};
         EXPECT_EQ(random_unit(), c.unit) << "draw " << c.draw;
-        EXPECT_EQ(fed_taken, 1);
+        EXPECT_EQ(fed_draws_taken(), 1);
     }
     struct range_case { int draw; float a, b, value; } ranges[] = {
         {0, -1.0f, 1.0f, -1.0f},
@@ -111,7 +92,7 @@ TEST(random, unit_and_range_at_chosen_draws) {
     for (const range_case &c : ranges) {
         fed_draws draws{c.draw};
         EXPECT_EQ(random_range(c.a, c.b), c.value) << "draw " << c.draw << " in " << c.a << ".." << c.b;
-        EXPECT_EQ(fed_taken, 1);
+        EXPECT_EQ(fed_draws_taken(), 1);
     }
 }
 
@@ -289,7 +270,7 @@ TEST(update_streak, first_step_speed_and_drift_by_slot) {
         body b{0.0f, 100.0f, 0, 0, 4.0f, 0, 1, -1};
         fed_draws draws{32767};
         update_streak(&b, c.slot, STEP);
-        EXPECT_EQ(fed_taken, 1);
+        EXPECT_EQ(fed_draws_taken(), 1);
         EXPECT_EQ(b.vy, c.vy);
         EXPECT_EQ(b.vx, c.vx);
         EXPECT_EQ(b.x, c.x);
@@ -361,7 +342,7 @@ TEST(drops_update, steps_every_active_drop_by_its_kind) {
     EXPECT_EQ(drop_slot(0)->vy, 40.875003814697266f);
     EXPECT_EQ(drop_slot(1)->vy, 48.66602325439453f) << "slot 1 as a wall streak";
     EXPECT_EQ(drop_slot(1)->vx, 0.8384999632835388f);
-    EXPECT_EQ(fed_taken, 1) << "one sideways draw for the one streak";
+    EXPECT_EQ(fed_draws_taken(), 1) << "one sideways draw for the one streak";
 }
 
 TEST(drops_update, streaks_take_their_sideways_draws_in_slot_order) {

@@ -5,32 +5,12 @@
 #include <vector>
 
 #include "allegro_env.h"
+#include "fed_draws.h"
 #include "drops.h"
 #include "pool.h"
 #include "splashes.h"
 
 namespace {
-
-// Feeds chosen draws to the scene's generator and counts the draws taken. Past the end of
-// the script every draw is 16384.
-std::vector<int> script;
-size_t script_next;
-int draws_taken;
-
-int scripted_draw() {
-    draws_taken++;
-    return script_next < script.size() ? script[script_next++] : 16384;
-}
-
-struct scripted_random {
-    explicit scripted_random(std::vector<int> draws) {
-        script = std::move(draws);
-        script_next = 0;
-        draws_taken = 0;
-        random_set_source(scripted_draw);
-    }
-    ~scripted_random() { random_set_source(nullptr); }
-};
 
 int active_droplets() {
     int n = 0;
@@ -185,7 +165,7 @@ TEST(drop_landed, droplet_count_and_splash_threshold) {
         {"vy 0", 6.0f, 0.0f, 0, false},
         {"vy negative", 6.0f, -800.0f, 0, false},
     };
-    scripted_random draws({});
+    fed_draws draws({});
     for (const landing_case &c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = 0;
@@ -209,7 +189,7 @@ TEST(drop_landed, pushes_the_pool_at_the_truncated_column_with_the_rounded_speed
         {50.5f, 5.0f, -800.0f, -1.6f},
     };
     pool_init();
-    scripted_random draws({});
+    fed_draws draws({});
     for (const push_case &c : cases) {
         SCOPED_TRACE(c.x);
         for (int x = 0; x < 640; x++) pool_set_wave(x, 0.0f, 0.0f);
@@ -225,7 +205,7 @@ TEST(drop_landed, pushes_the_pool_at_the_truncated_column_with_the_rounded_speed
 }
 
 TEST(drop_landed, opens_a_splash_event_at_the_truncated_column) {
-    scripted_random draws({});
+    fed_draws draws({});
     splash_event_slot(0)->active = -1;
     *splash_event_slot(1) = splash_event{7, 9.0f, 9.0f, 0.3f, -1, 0}; // a used record, now free
     drop_landed(123.9f, 400.0f, 4.0f, 1000.0f);
@@ -240,7 +220,7 @@ TEST(drop_landed, opens_a_splash_event_at_the_truncated_column) {
 }
 
 TEST(drop_landed, all_splash_events_in_use_still_throw_droplets) {
-    scripted_random draws({});
+    fed_draws draws({});
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) *splash_event_slot(i) = splash_event{i, 1.0f, 1.0f, 0.1f, 0, -1};
     drop_landed(300.0f, 400.0f, 4.0f, 1000.0f);
     EXPECT_EQ(active_droplets(), 6);
@@ -252,13 +232,13 @@ TEST(drop_landed, droplets_take_their_draws_in_order) {
     // Pass 2: angle 0.25, speed 0.45 of vy, side (0.0: right), size 1.2, sticky (1.0: plain).
     // Pass 3: angle 1.3, speed 0.15 of vy, side just below 0.5 (right), size, sticky just
     // above 0.45 (plain). Pass 4: sticky just below 0.45.
-    scripted_random draws({16384, 8192, 32767, 0, 0,
+    fed_draws draws({16384, 8192, 32767, 0, 0,
                            0, 32767, 0, 32767, 32767,
                            32767, 0, 16383, 20000, 14746,
                            16384, 16384, 16384, 16384, 14745});
     droplet_slot(1)->active = -1;
     drop_landed(200.6f, 400.0f, 3.0f, 1000.0f); // 4.8 droplets: 4 passes
-    EXPECT_EQ(draws_taken, 4 * 5);
+    EXPECT_EQ(fed_draws_taken(), 4 * 5);
 
     // Exact: the cosine and sine stay in double, only the velocities are rounded.
     struct expected_droplet {
@@ -296,9 +276,9 @@ TEST(drop_landed, sticky_draw_only_when_a_record_was_taken) {
     for (const pool_case &c : cases) {
         SCOPED_TRACE(c.free_slots);
         for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = i < DROPLET_SLOTS - c.free_slots ? -1 : 0;
-        scripted_random draws({});
+        fed_draws draws({});
         drop_landed(320.0f, 400.0f, 4.0f, 1000.0f);
-        EXPECT_EQ(draws_taken, c.draws);
+        EXPECT_EQ(fed_draws_taken(), c.draws);
         EXPECT_EQ(active_droplets(), std::min<int>(DROPLET_SLOTS, DROPLET_SLOTS - c.free_slots + 6));
     }
 }
@@ -444,9 +424,9 @@ TEST(droplets_update, sticky_droplet_may_end_on_the_wall_before_it_moves) {
         SCOPED_TRACE(c.draw);
         for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = 0;
         body *d = put_droplet(0, x + 0.5f, 200.5f, 0.0f, -300.0f, 0.5f, -1);
-        scripted_random draws({c.draw});
+        fed_draws draws({c.draw});
         droplets_update(TICK_STEP);
-        EXPECT_EQ(draws_taken, 1);
+        EXPECT_EQ(fed_draws_taken(), 1);
         if (c.sticks) {
             EXPECT_EQ(d->active, 0);
             EXPECT_EQ(d->y, 200.5f); // stained where the last step left it
@@ -464,9 +444,9 @@ TEST(droplets_update, plain_droplets_take_no_draw_and_never_stain) {
     calm_pool();
     put_droplet(3, 300.5f, 300.5f, 0.0f, -100.0f, 1.0f, 0);
     put_droplet(9, 310.5f, 300.5f, 0.0f, -100.0f, 1.0f, 0);
-    scripted_random draws({0});
+    fed_draws draws({0});
     droplets_update(TICK_STEP);
-    EXPECT_EQ(draws_taken, 0);
+    EXPECT_EQ(fed_draws_taken(), 0);
     EXPECT_EQ(droplet_slot(3)->active, -1);
     EXPECT_EQ(droplet_slot(9)->active, -1);
     EXPECT_LT(droplet_slot(3)->y, 300.5f);
@@ -478,9 +458,9 @@ TEST(droplets_update, sticky_draws_go_in_slot_order) {
     put_droplet(2, 100.5f, 200.5f, 0.0f, 0.0f, 0.5f, -1);
     put_droplet(4, 120.5f, 200.5f, 0.0f, 0.0f, 0.5f, 0);
     put_droplet(7, 140.5f, 200.5f, 0.0f, 0.0f, 0.5f, -1);
-    scripted_random draws({32767, 0});
+    fed_draws draws({32767, 0});
     droplets_update(TICK_STEP);
-    EXPECT_EQ(draws_taken, 2);
+    EXPECT_EQ(fed_draws_taken(), 2);
     EXPECT_EQ(droplet_slot(2)->active, -1);
     EXPECT_EQ(droplet_slot(4)->active, -1);
     EXPECT_EQ(droplet_slot(7)->active, 0);
@@ -511,7 +491,7 @@ TEST(droplets_update, droplets_end_at_the_sides_and_at_the_pool) {
         float surface = (float)pool_surface_y((int)c.x);
         put_droplet(i, c.x, surface - c.y_above_surface, c.vx, c.vy, 0.5f, c.on_wall);
     }
-    scripted_random draws({32767, 32767});
+    fed_draws draws({32767, 32767});
     droplets_update(TICK_STEP);
     for (int i = 0; i < (int)(sizeof cases / sizeof cases[0]); i++)
         EXPECT_EQ(droplet_slot(i)->active != 0, cases[i].stays) << cases[i].what;

@@ -17,9 +17,6 @@
 
 namespace {
 
-const int FRAME_W = 640;
-const int FRAME_H = 480;
-
 struct render_options {
     unsigned long seed = 1;
     long ticks = 0;
@@ -80,7 +77,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     set_color_depth(32);
-    BITMAP *frame = create_bitmap_ex(32, FRAME_W, FRAME_H);
+    BITMAP *frame = create_bitmap_ex(32, SCREEN_W_PX, SCREEN_H_PX);
     if (!frame) {
         std::fprintf(stderr, "render_frame: cannot create the frame bitmap\n");
         return 1;
