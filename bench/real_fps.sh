@@ -12,38 +12,23 @@ warmup=2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target ooze frame_count_shim -j4 >/dev/null
 
-work="$(mktemp -d)"
-xvfb_pid=""
-ooze_pid=""
-display=""
-# The program is ended the way a user ends it, with Esc; it is killed only if that fails.
+. "$root/tests/support/xserver.sh"
+xserver_start
+work="$xserver_dir"
+xvfb_pid="$xserver_pid"
+# The program is ended the way a user ends it, with Esc (held: the loop reads the key state
+# once per frame); it is killed only if that fails.
 stop_program() {
-    [ -n "$ooze_pid" ] || return 0
-    # Held for a while: the loop reads the key state once per frame.
-    DISPLAY="$display" xdotool keydown Escape sleep 0.3 keyup Escape 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$ooze_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$ooze_pid" 2>/dev/null; then
-        echo "the program did not end on Esc; killing it" >&2
-        kill -9 "$ooze_pid" 2>/dev/null || true
-    fi
-    wait "$ooze_pid" 2>/dev/null || true
-    ooze_pid=""
+    [ -n "${app_pid:-}" ] || return 0
+    press_escape 0.3 2>/dev/null || true
+    wait_exit "$app_pid" 5 || echo "the program did not end on Esc; killing it" >&2
 }
-cleanup() {
-    stop_program
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_program; xserver_stop' EXIT
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=":$(cat "$work/display")"
-
-DISPLAY="$display" OOZE_FRAME_COUNT_FILE="$work/frames" LD_PRELOAD="$build/bench/libframe_count_shim.so" \
+OOZE_FRAME_COUNT_FILE="$work/frames" LD_PRELOAD="$build/bench/libframe_count_shim.so" \
     "$build/ooze" >"$work/ooze.log" 2>&1 &
-ooze_pid=$!
+app_pid=$!
+ooze_pid=$app_pid
 
 clk_tck="$(getconf CLK_TCK)"
 frames() { od -An -t u8 "$work/frames" 2>/dev/null | tr -d ' ' || echo 0; }

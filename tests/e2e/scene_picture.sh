@@ -6,23 +6,13 @@
 set -uo pipefail
 ooze="$1"
 keep="${2:-}"
-work="$(mktemp -d)"
-xvfb_pid="" app_pid=""
-
-finish() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../support/xserver.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display_number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
+xserver_start || fail "Xvfb did not start"
+work="$xserver_dir"
 
 "$ooze" >"$work/stdout" 2>"$work/stderr" &
 app_pid=$!
@@ -112,13 +102,7 @@ check(any(early(x, y) != late(x, y) for y in range(H) for x in range(W)), "the p
 EOF
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
-xdotool keydown Escape
-sleep 0.1
-xdotool keyup Escape
-for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "still running 3 s after Esc"
-wait "$app_pid"
-code=$?
-app_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code after Esc: $(cat "$work/stderr")"
+press_escape
+wait_exit "$app_pid" 3 || fail "still running 3 s after Esc"
+[ "$app_rc" -eq 0 ] || fail "exit code $app_rc after Esc: $(cat "$work/stderr")"
 echo ok

@@ -3,7 +3,7 @@
 # usage: flat_memory.sh OOZE [LATE_SECONDS]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/xserver.sh"
+. "$here/../support/xserver.sh"
 ooze="$1" late="${2:-60}"
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }

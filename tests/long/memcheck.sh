@@ -4,7 +4,7 @@
 # usage: memcheck.sh OOZE [SECONDS] [SUPPRESSIONS]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/xserver.sh"
+. "$here/../support/xserver.sh"
 ooze="$1" seconds="${2:-30}" supp="${3:-}"
 
 xserver_start || exit 1

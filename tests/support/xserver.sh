@@ -1,4 +1,5 @@
-# Sourced by the real-program checks here: a private Xvfb on a free display, stopped on exit.
+# Sourced by the checks that run the real program: a private Xvfb on a free display, stopped
+# on exit, with the Esc press and the wait for the exit that they share.
 xserver_start() {
     local fifo
     xserver_dir="$(mktemp -d)"
