@@ -24,7 +24,16 @@ shoot() {
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before $at s: $(cat "$work/stderr")"
         sleep 0.2
     done
-    xwd -root -silent >"$work/$name.xwd" || fail "xwd failed"
+    # On a loaded machine the first frame can come late: a shot counts once the signature,
+    # drawn last in every frame, is on the screen.
+    local tries=0
+    while :; do
+        xwd -root -silent >"$work/$name.xwd" || fail "xwd failed"
+        [ "$(convert "xwd:$work/$name.xwd" -crop 64x8+568+464 -format "%[fx:maxima]" info:)" = "1" ] && break
+        tries=$((tries + 1))
+        [ "$tries" -ge 50 ] && break
+        sleep 0.2
+    done
     convert "xwd:$work/$name.xwd" -depth 8 "rgb:$work/$name.rgb" || fail "convert failed"
     if [ -n "$keep" ]; then convert "xwd:$work/$name.xwd" "$keep/ooze-shot-$name.png"; fi
 }
