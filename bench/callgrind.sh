@@ -10,7 +10,8 @@ shift $(( $# > 2 ? 2 : $# ))
 states=("$@")
 [ ${#states[@]} -eq 0 ] && states=(early ten_minutes one_hour pool_cap stress)
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DOOZE_TESTS=ON -DOOZE_BENCH=ON -DOOZE_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target frame_driver -j4 >/dev/null
 driver="$build/bench/frame_driver"
 out="$(mktemp -d)"

@@ -9,7 +9,8 @@ build="${1:-$root/build/release}"
 seconds="${2:-20}"
 warmup=2
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DOOZE_TESTS=ON -DOOZE_BENCH=ON -DOOZE_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target ooze frame_count_shim -j4 >/dev/null
 
 . "$root/tests/support/xserver.sh"
