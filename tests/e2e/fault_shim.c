@@ -1,5 +1,6 @@
 /* Preloaded into the real program. OOZE_FAIL names one start-up call of the library to fail;
- * OOZE_EVENT_LOG names a file that gets one line per timer callback ("t") and per copy of a
+ * OOZE_TIME, a number of seconds, is what time() returns, so that a check of the picture knows
+ * the seed the program takes from the clock; OOZE_EVENT_LOG names a file that gets one line per timer callback ("t") and per copy of a
  * frame to the screen ("f"), each with a monotonic time stamp in seconds, and one line per
  * start-up or shut-down call that the program makes ("c NAME BITMAP"), in the order made.
  * A call is failed only when the program makes it, not when the library makes it internally
@@ -54,6 +55,18 @@ static void log_call(const char *name, const void *bitmap) {
     if (event_fd < 0 || depth > 0) return;
     n = snprintf(line, sizeof line, "c %s %p\n", name, bitmap);
     if (write(event_fd, line, (size_t)n) < 0) event_fd = -1;
+}
+
+/* The program seeds its draws from the clock; the answer is logged as "c time (nil)". */
+time_t time(time_t *result) {
+    time_t (*f)(time_t *) = real("time");
+    const char *fixed = getenv("OOZE_TIME");
+    time_t now;
+    if (!fixed) return f(result);
+    now = (time_t)strtoll(fixed, NULL, 10);
+    log_call("time", NULL);
+    if (result) *result = now;
+    return now;
 }
 
 __attribute__((constructor)) static void open_event_log(void) {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The real program's picture under Xvfb, a few seconds in and half a minute in: dark wall,
 # drips in their ramp colours along the top, the pool's depth shades along the bottom, and
-# the signature; then Esc ends it with exit code 0.
-# usage: scene_picture.sh OOZE [DIR]   (DIR keeps the screenshots as ooze-shot-*.png)
+# the signature; then Esc ends it with exit code 0. The preloaded shim fixes the seed that the
+# program takes from the clock, so that the counts below do not depend on the time of day.
+# usage: scene_picture.sh OOZE SHIM [DIR]   (DIR keeps the screenshots as ooze-shot-*.png)
 set -uo pipefail
 ooze="$1"
-keep="${2:-}"
+shim="$2"
+keep="${3:-}"
+seed=7   # 39 drip columns in row 0 after 60 ticks, 52 after 120
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../support/xserver.sh"
 
@@ -14,7 +17,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 xserver_start || fail "Xvfb did not start"
 work="$xserver_dir"
 
-"$ooze" >"$work/stdout" 2>"$work/stderr" &
+# A preloaded library comes before the sanitizer runtime; that is harmless here.
+OOZE_TIME="$seed" OOZE_EVENT_LOG="$work/events" LD_PRELOAD="$shim" \
+    ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
+    "$ooze" >"$work/stdout" 2>"$work/stderr" &
 app_pid=$!
 
 # Screenshot NAME after SECONDS of the run, as raw RGB for the checks and as PNG to look at.
@@ -39,6 +45,7 @@ shoot() {
 }
 
 shoot 3s 3
+grep -qs "^c time " "$work/events" || fail "the program did not take its seed from the shim's time()"
 shoot 30s 30
 
 python3 - "$work/3s.rgb" "$work/30s.rgb" <<'EOF' || exit 1
