@@ -13,8 +13,9 @@ static const int EXIT_DISPLAY_LOST = 1;
 static std::atomic<bool> display_lost(false);
 
 // The library hands the screen to the server through a SysV shared memory segment that only its
-// exit routine marks for removal; skipped, the segment would outlive the process. Ours are the
-// only segments this process creates.
+// exit routine marks for removal; skipped, the segment would outlive the process. The library's
+// are the only segments this process creates. A marked segment stays mapped until the process
+// ends, so drawing still going on in another thread is not disturbed.
 static void remove_own_shared_memory(void) {
     struct shm_info info;
     const int highest = shmctl(0, SHM_INFO, reinterpret_cast<struct shmid_ds *>(&info));
@@ -29,9 +30,10 @@ static void remove_own_shared_memory(void) {
 // Xlib calls this from the thread that found the connection gone: the library's input thread,
 // or the main thread inside blit. Xlib's own handler calls exit(), whose exit routines tear down
 // the screen while the main thread may still be drawing to it; _exit ends every thread at once
-// instead. Skipping the library's exit routine leaves nothing behind: the window, its image and
-// the input context it would free live in the server, which is gone, the program has no open
-// files of its own, and the one thing outside the server, the shared image, is removed here.
+// instead. Skipping the library's exit routine leaves nothing behind: the window and what else
+// it would free in the server went with the server, the process's memory goes with the process,
+// the program has no open files of its own, and the one thing that outlives both, the shared
+// memory segment of the screen image, is removed here.
 static int end_on_display_loss(Display *) {
     if (!display_lost.exchange(true)) {
         remove_own_shared_memory();

@@ -418,7 +418,7 @@ def stop_problem(run, number, sent):
         return None
     if code != 128 + number:
         return "ended with %r:\n%s" % (code, err)
-    if "failed" not in err and "remove_int" not in calls:
+    if " failed: " not in err and "remove_int" not in calls:
         return "ended with %r without the normal shut-down" % code
     return None
 
@@ -461,15 +461,15 @@ def case_stop_sweep(name):
             ended = "ended by the signal's default action before main"
         print("%s %s: %s" % (name, when, problem or ended))
     failed = [problem for _, _, problem in outcomes if problem]
-    print("%s: %d runs, %d ended with %d as they should, %d did not"
+    print("%s: %d runs, %d ended with status %d as they should, %d did not"
           % (name, len(outcomes), len(outcomes) - len(failed), 128 + number, len(failed)))
     check(not failed, "%d of %d runs did not end as a stop signal in the loop does"
           % (len(failed), len(outcomes)))
 
 
 def case_ctrl_alt_end():
-    """The library's own key combination raises SIGTERM, which must end the run as one sent from
-    outside does."""
+    """The library's own key combination sends the program SIGTERM, which must end the run as one
+    sent from outside does."""
     with x_server() as display, drawing(display, 10) as run:
         pressed = time.monotonic()
         subprocess.run(["xdotool", "key", "ctrl+alt+End"], env=dict(os.environ, DISPLAY=display),
