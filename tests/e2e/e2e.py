@@ -400,27 +400,29 @@ STOP_MOMENTS_S = (0.005, 0.010, 0.015, 0.020, 0.025, 0.030, 0.040, 0.050, 0.065,
                   0.150)
 
 
-def stop_problem(run, number, sent):
-    """None when a run sent the stop signal at time sent ended as one in the loop does: 128 +
-    the signal through the normal shut-down, promptly, with no crash; else what went wrong. A
-    signal that comes before main may end it by its default action, which dumps no core."""
+def stop_outcome(run, number, sent):
+    """The exit code, the seconds from the signal sent at time sent to the exit, and None when
+    the run ended as one in the loop does: 128 + the signal through the normal shut-down,
+    promptly, with no crash; else what went wrong. A signal that comes before main may end it by
+    its default action, which dumps no core."""
     code = run.wait(PROMPT_S + 2)
     took = time.monotonic() - sent
     err = run.output("stderr")
     calls = [line[1] for line in run.log_lines() if line[0] == "c"]
+    problem = None
     if code is None:
-        return "still running %.2f s after the signal" % took
-    if took > PROMPT_S:
-        return "ended with %r only %.2f s after the signal" % (code, took)
-    if any(sign in err for sign in CRASH_SIGNS):
-        return "ended with %r and a crash report:\n%s" % (code, err)
-    if code == -number and "allegro_init" not in calls:
-        return None
-    if code != 128 + number:
-        return "ended with %r:\n%s" % (code, err)
-    if " failed: " not in err and "remove_int" not in calls:
-        return "ended with %r without the normal shut-down" % code
-    return None
+        problem = "still running %.2f s after the signal" % took
+    elif took > PROMPT_S:
+        problem = "ended with %r only %.2f s after the signal" % (code, took)
+    elif any(sign in err for sign in CRASH_SIGNS):
+        problem = "ended with %r and a crash report:\n%s" % (code, err)
+    elif code == -number and "allegro_init" not in calls:
+        pass
+    elif code != 128 + number:
+        problem = "ended with %r:\n%s" % (code, err)
+    elif " failed: " not in err and "remove_int" not in calls:
+        problem = "ended with %r without the normal shut-down" % code
+    return code, took, problem
 
 
 def spurious_start_failure(run):
@@ -435,19 +437,18 @@ def stop_early(display, number, moment_s):
             time.sleep(max(0.0, run.started + moment_s - time.monotonic()))
             sent = time.monotonic()
             run.proc.send_signal(number)
-            problem = stop_problem(run, number, sent)
-            if problem and spurious_start_failure(run) and attempt < 2:
+            outcome = stop_outcome(run, number, sent)
+            if outcome[2] and spurious_start_failure(run) and attempt < 2:
                 print("note: the start at %.3f s ended in allegro_init; again" % moment_s)
                 continue
-            return "%.0f ms after launch" % ((sent - run.started) * 1000), run.proc.poll(), problem
+            return ("%.0f ms after launch" % ((sent - run.started) * 1000),) + outcome
 
 
 def stop_mid_run(display, number):
     with drawing(display, 10) as run:
         sent = time.monotonic()
         run.proc.send_signal(number)
-        problem = stop_problem(run, number, sent)
-        return "mid-run", run.proc.poll(), problem
+        return ("mid-run",) + stop_outcome(run, number, sent)
 
 
 def case_stop_sweep(name):
@@ -455,12 +456,12 @@ def case_stop_sweep(name):
     with x_server() as display:
         outcomes = [stop_early(display, number, moment) for moment in STOP_MOMENTS_S]
         outcomes.append(stop_mid_run(display, number))
-    for when, code, problem in outcomes:
-        ended = "ended with %r" % code
+    for when, code, took, problem in outcomes:
+        ended = "ended with %r %.3f s after the signal" % (code, took)
         if code == -number:
             ended = "ended by the signal's default action before main"
         print("%s %s: %s" % (name, when, problem or ended))
-    failed = [problem for _, _, problem in outcomes if problem]
+    failed = [problem for _, _, _, problem in outcomes if problem]
     print("%s: %d runs, %d ended with status %d as they should, %d did not"
           % (name, len(outcomes), len(outcomes) - len(failed), 128 + number, len(failed)))
     check(not failed, "%d of %d runs did not end as a stop signal in the loop does"
@@ -474,11 +475,11 @@ def case_ctrl_alt_end():
         pressed = time.monotonic()
         subprocess.run(["xdotool", "key", "ctrl+alt+End"], env=dict(os.environ, DISPLAY=display),
                        check=True)
-        problem = stop_problem(run, signal.SIGTERM, pressed)
+        code, took, problem = stop_outcome(run, signal.SIGTERM, pressed)
         check(problem is None, "Ctrl+Alt+End: " + str(problem))
-        check(run.proc.returncode == 128 + signal.SIGTERM,
-              "Ctrl+Alt+End: ended with %r" % run.proc.returncode)
+        check(code == 128 + signal.SIGTERM, "Ctrl+Alt+End: ended with %r" % code)
         check_start_and_shut_down_order(run)
+        print("Ctrl+Alt+End: ended with %d in %.3f s" % (code, took))
 
 
 DISPLAY_LOSS_RUNS = 20
