@@ -47,6 +47,8 @@ static sigset_t stop_signal_set(void) {
     return stops;
 }
 
+// The library's threads block every signal themselves, so the main thread alone takes these,
+// held or not, and Ctrl+Alt+End's kill of the process waits like one from outside.
 void hold_stop_signals(void) {
     const sigset_t stops = stop_signal_set();
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
