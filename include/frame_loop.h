@@ -28,8 +28,11 @@ int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick
 int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw);
 
 // SIGTERM and SIGINT end the loop at the next frame, as Esc does, so shut-down runs in order
-// instead of inside the library's handler, which aborts when the display is locked mid-frame.
-void catch_stop_signals(void);            // main, just before the loop
+// instead of inside the library's handler, which aborts when it lands inside a call to the
+// display. They are held from main's start so that one sent during start-up waits for this
+// handler instead of meeting the library's.
+void hold_stop_signals(void);             // main, first, before the library starts
+void catch_stop_signals(void);            // main, once, when start-up is done or has failed
 int stop_signal_caught(void);             // the signal's number, 0 while none came
 
 // What the real program does per tick and per frame.

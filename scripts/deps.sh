@@ -1,6 +1,6 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
-# What running the demo needs: a compiler, CMake, pkg-config and Allegro.
-OOZE_RUN_PACKAGES="build-essential cmake pkg-config liballegro4-dev"
+# What running the demo needs: a compiler, CMake, pkg-config, Allegro and Xlib (see CMakeLists.txt).
+OOZE_RUN_PACKAGES="build-essential cmake pkg-config liballegro4-dev libx11-dev"
 # What the tests, the benchmarks and the second compiler's frame check use besides.
 OOZE_TEST_PACKAGES="$OOZE_RUN_PACKAGES libgtest-dev libbenchmark-dev python3 clang \
 xvfb xdotool x11-apps x11-utils imagemagick valgrind"

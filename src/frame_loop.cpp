@@ -18,7 +18,7 @@ static const int SHADOW_OFFSET_PX = 1;   // down and to the right
 static const int NO_BACKGROUND = -1;
 
 static std::atomic<int> ticks_due(0);
-// Any of the library's threads may take the signal; a lock-free atomic is safe in a handler.
+// Set from the signal handler; a lock-free atomic is safe there.
 static std::atomic<int> stop_signal(0);
 
 void tick_callback(void) {
@@ -39,6 +39,21 @@ static void note_stop_signal(int number) {
     stop_signal.store(number);
 }
 
+static sigset_t stop_signal_set(void) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    return stops;
+}
+
+// The library's threads block every signal themselves, so the main thread alone takes these,
+// held or not, and Ctrl+Alt+End's kill of the process waits like one from outside.
+void hold_stop_signals(void) {
+    const sigset_t stops = stop_signal_set();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
 void catch_stop_signals(void) {
     struct sigaction action = {};
     action.sa_handler = note_stop_signal;
@@ -46,6 +61,9 @@ void catch_stop_signals(void) {
     action.sa_flags = SA_RESETHAND;   // a second one ends the process at once
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // One held since start-up is delivered before this returns, so the loop sees it at once.
+    const sigset_t stops = stop_signal_set();
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 int stop_signal_caught(void) {

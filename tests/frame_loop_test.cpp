@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,28 @@ TEST_F(frame_loop, a_stop_signal_ends_the_loop_after_the_frame_it_arrives_in) {
     EXPECT_EQ(run_main_loop(counter, nullptr, recording_tick, interrupted_draw), 2);
     EXPECT_EQ(drawn_indices, (std::vector<int>{1, 2}));
     EXPECT_EQ(stop_signal_caught(), SIGINT);
+}
+
+TEST_F(frame_loop, a_stop_signal_held_through_start_up_ends_the_loop_before_its_first_frame) {
+    hold_stop_signals();
+    std::raise(SIGTERM);
+    EXPECT_EQ(stop_signal_caught(), 0);   // waiting, not lost
+    catch_stop_signals();
+    EXPECT_EQ(stop_signal_caught(), SIGTERM);
+    counter.store(1);
+    EXPECT_EQ(run_main_loop(counter, nullptr, recording_tick, recording_draw), 0);
+    EXPECT_TRUE(drawn_indices.empty());
+}
+
+void two_stop_signals(void) {
+    catch_stop_signals();
+    std::raise(SIGINT);
+    std::raise(SIGINT);
+    _exit(0);
+}
+
+TEST(frame_loop_signals, a_second_stop_signal_ends_the_process_at_once) {
+    EXPECT_EXIT(two_stop_signals(), ::testing::KilledBySignal(SIGINT), "");
 }
 
 TEST_F(frame_loop, loop_waits_for_a_tick_before_its_first_frame) {

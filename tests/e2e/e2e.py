@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The real program in a real X server (Xvfb): its picture, Esc, start-up faults and signals.
+"""The real program in a real X server (Xvfb): its picture, Esc, start-up faults, signals and the
+loss of the server.
 
 Each case starts its own server on a display number the server picks itself, and its own
 temporary directory, so that cases can run side by side."""
 import argparse
+import collections
 import contextlib
 import os
 import select
@@ -92,7 +94,7 @@ def x_server():
 class program_run:
     """The real program with the fault shim preloaded, its output and event log in tmp."""
 
-    def __init__(self, tmp, display, fault=None):
+    def __init__(self, tmp, display, fault=None, dialog_wait_s=None):
         self.tmp = tmp
         self.events_path = os.path.join(tmp, "events")
         self.xmessage_path = os.path.join(tmp, "xmessage-args")
@@ -108,6 +110,8 @@ class program_run:
         env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
         if fault:
             env["OOZE_FAIL"] = fault
+        if dialog_wait_s:
+            env["OOZE_XMESSAGE_WAIT"] = str(dialog_wait_s)
         self.stdout = open(os.path.join(tmp, "stdout"), "w+")
         self.stderr = open(os.path.join(tmp, "stderr"), "w+")
         self.started = time.monotonic()
@@ -158,9 +162,9 @@ class program_run:
 
 
 @contextlib.contextmanager
-def running(display, fault=None):
+def running(display, fault=None, dialog_wait_s=None):
     tmp = tempfile.mkdtemp(prefix="ooze-e2e-")
-    run = program_run(tmp, display, fault)
+    run = program_run(tmp, display, fault, dialog_wait_s)
     try:
         yield run
     finally:
@@ -278,13 +282,17 @@ def case_no_display():
         err = run.output("stderr")
         check(code == 1, "exit code %r, not 1:\n%s" % (code, err))
         check(took <= PROMPT_S, "took %.2f s to give up" % took)
-        check("allegro_init failed" in err, "stderr does not say what failed:\n" + err)
+        check("ooze: allegro_init failed: no system driver could be started (DISPLAY is not set)"
+              in err, "stderr does not say what failed:\n" + err)
         run.check_no_crash()
 
 
 # What each injected fault must make the program say; the mode's text goes to the dialog.
 FAULT_MESSAGES = {
     "allegro_init": "ooze: allegro_init failed: injected fault in allegro_init",
+    # As when memory is short: the library gives no reason, so the display is named instead.
+    "allegro_init_silently": "ooze: allegro_init failed: no system driver could be started "
+                             "(DISPLAY is \"%(display)s\")",
     "install_keyboard": "ooze: install_keyboard failed: injected fault in install_keyboard",
     "install_timer": "ooze: install_timer failed: injected fault in install_timer",
     "install_int_ex": "ooze: install_int_ex failed: injected fault in install_int_ex",
@@ -309,7 +317,23 @@ def case_fault(name):
                   "the dialog was shown with %r" % dialog)
         else:
             check(dialog is None, "a dialog was shown: %r" % dialog)
-            check(FAULT_MESSAGES[name] in err, "stderr does not say what failed:\n" + err)
+            message = FAULT_MESSAGES[name] % {"display": display}
+            check(message in err, "stderr does not say what failed:\n" + err)
+
+
+def case_signal_during_dialog():
+    """A stop signal while the mode's failure dialog waits for the user ends the program."""
+    dialog_wait_s = 3
+    with x_server() as display, running(display, fault="set_gfx_mode",
+                                        dialog_wait_s=dialog_wait_s) as run:
+        check(wait_until(lambda: run.xmessage_args() is not None, 5), "no dialog was shown")
+        sent = time.monotonic()
+        run.proc.send_signal(signal.SIGTERM)
+        code = run.wait(dialog_wait_s + 2)
+        took = time.monotonic() - sent
+        check(took <= PROMPT_S, "still running %.2f s after SIGTERM, with the dialog up" % took)
+        check(code == 128 + signal.SIGTERM, "ended with %r:\n%s" % (code, run.output("stderr")))
+        run.check_no_crash()
 
 
 def count_between(stamps, start, end):
@@ -370,6 +394,137 @@ def case_signal(name):
         print("%s: ended in %.3f s" % (name, took))
 
 
+# A dozen moments after launch, through the library's start-up, the mode set and the scene's and
+# scroller's initialisation, into the first frames.
+STOP_MOMENTS_S = (0.005, 0.010, 0.015, 0.020, 0.025, 0.030, 0.040, 0.050, 0.065, 0.080, 0.100,
+                  0.150)
+
+
+def stop_outcome(run, number, sent):
+    """The exit code, the seconds from the signal sent at time sent to the exit, and None when
+    the run ended as one in the loop does: 128 + the signal through the normal shut-down,
+    promptly, with no crash; else what went wrong. A signal that comes before main may end it by
+    its default action, which dumps no core."""
+    code = run.wait(PROMPT_S + 2)
+    took = time.monotonic() - sent
+    err = run.output("stderr")
+    calls = [line[1] for line in run.log_lines() if line[0] == "c"]
+    problem = None
+    if code is None:
+        problem = "still running %.2f s after the signal" % took
+    elif took > PROMPT_S:
+        problem = "ended with %r only %.2f s after the signal" % (code, took)
+    elif any(sign in err for sign in CRASH_SIGNS):
+        problem = "ended with %r and a crash report:\n%s" % (code, err)
+    elif code == -number and "allegro_init" not in calls:
+        pass
+    elif code != 128 + number:
+        problem = "ended with %r:\n%s" % (code, err)
+    elif " failed: " not in err and "remove_int" not in calls:
+        problem = "ended with %r without the normal shut-down" % code
+    return code, took, problem
+
+
+def spurious_start_failure(run):
+    """The library now and then fails its own start on a fresh server; such a run, ended before
+    the signal came, says nothing about the signal."""
+    return run.proc.poll() == 1 and "allegro_init failed" in run.output("stderr")
+
+
+def stop_early(display, number, moment_s):
+    for attempt in range(3):
+        with running(display) as run:
+            time.sleep(max(0.0, run.started + moment_s - time.monotonic()))
+            sent = time.monotonic()
+            run.proc.send_signal(number)
+            outcome = stop_outcome(run, number, sent)
+            if outcome[2] and spurious_start_failure(run) and attempt < 2:
+                print("note: the start at %.3f s ended in allegro_init; again" % moment_s)
+                continue
+            return ("%.0f ms after launch" % ((sent - run.started) * 1000),) + outcome
+
+
+def stop_mid_run(display, number):
+    with drawing(display, 10) as run:
+        sent = time.monotonic()
+        run.proc.send_signal(number)
+        return ("mid-run",) + stop_outcome(run, number, sent)
+
+
+def case_stop_sweep(name):
+    number = getattr(signal, name)
+    with x_server() as display:
+        outcomes = [stop_early(display, number, moment) for moment in STOP_MOMENTS_S]
+        outcomes.append(stop_mid_run(display, number))
+    for when, code, took, problem in outcomes:
+        ended = "ended with %r %.3f s after the signal" % (code, took)
+        if code == -number:
+            ended = "ended by the signal's default action before main"
+        print("%s %s: %s" % (name, when, problem or ended))
+    failed = [problem for _, _, _, problem in outcomes if problem]
+    print("%s: %d runs, %d ended with status %d as they should, %d did not"
+          % (name, len(outcomes), len(outcomes) - len(failed), 128 + number, len(failed)))
+    check(not failed, "%d of %d runs did not end as a stop signal in the loop does"
+          % (len(failed), len(outcomes)))
+
+
+def case_ctrl_alt_end():
+    """The library's own key combination sends the program SIGTERM, which must end the run as one
+    sent from outside does."""
+    with x_server() as display, drawing(display, 10) as run:
+        pressed = time.monotonic()
+        subprocess.run(["xdotool", "key", "ctrl+alt+End"], env=dict(os.environ, DISPLAY=display),
+                       check=True)
+        code, took, problem = stop_outcome(run, signal.SIGTERM, pressed)
+        check(problem is None, "Ctrl+Alt+End: " + str(problem))
+        check(code == 128 + signal.SIGTERM, "Ctrl+Alt+End: ended with %r" % code)
+        check_start_and_shut_down_order(run)
+        print("Ctrl+Alt+End: ended with %d in %.3f s" % (code, took))
+
+
+DISPLAY_LOSS_RUNS = 20
+DISPLAY_LOST_LINE = "ooze: lost the connection to the X display\n"
+
+
+def shared_memory_of(pid):
+    """The SysV shared memory segments that process pid created and that still exist."""
+    with open("/proc/sysvipc/shm") as f:
+        rows = [line.split() for line in f][1:]
+    return [row[1] for row in rows if int(row[4]) == pid]
+
+
+def display_loss_run(name, run_index):
+    """The exit code, and None when the program ended as it should once its X server was ended
+    with signal name, else what went wrong."""
+    with x_server() as display, drawing(display, 10) as run:
+        # The loss lands at a different point of a frame in each run.
+        time.sleep(run_index / DISPLAY_LOSS_RUNS / TICKS_PER_S)
+        server_state["server"].send_signal(getattr(signal, name))
+        lost = time.monotonic()
+        code = run.wait(PROMPT_S + 2)
+        took = time.monotonic() - lost
+        err = run.output("stderr")
+        if code is None:
+            return code, "still running %.2f s after the server went" % took
+        left = shared_memory_of(run.proc.pid)
+        if code != 1 or took > PROMPT_S or err != DISPLAY_LOST_LINE or left:
+            return code, "ended with %r after %.2f s, shared memory %s left, stderr:\n%s" % (
+                code, took, left or "none", err)
+        return code, None
+
+
+def case_display_loss(name):
+    outcomes = [display_loss_run(name, i) for i in range(DISPLAY_LOSS_RUNS)]
+    failed = [problem for _, problem in outcomes if problem]
+    for problem in failed:
+        print("%s of the server: %s" % (name, problem))
+    codes = collections.Counter(code for code, _ in outcomes)
+    print("%s of the server: %d runs, exit codes %s; %d ended with 1 and the one line, %d did not"
+          % (name, len(outcomes), dict(sorted(codes.items(), key=str)),
+             len(outcomes) - len(failed), len(failed)))
+    check(not failed, "%d of %d runs did not end as they should" % (len(failed), len(outcomes)))
+
+
 def main():
     global args
     parser = argparse.ArgumentParser()
@@ -386,6 +541,10 @@ def main():
         "fault": lambda: case_fault(args.arg),
         "starved_timer": case_starved_timer,
         "signal": lambda: case_signal(args.arg),
+        "stop_sweep": lambda: case_stop_sweep(args.arg),
+        "ctrl_alt_end": case_ctrl_alt_end,
+        "signal_during_dialog": case_signal_during_dialog,
+        "display_loss": lambda: case_display_loss(args.arg),
     }
     cases[args.case]()
     print("ok")

@@ -1,8 +1,9 @@
-/* Preloaded into the real program. OOZE_FAIL names one start-up call of the library to fail;
- * OOZE_TIME, a number of seconds, is what time() returns, so that a check of the picture knows
- * the seed the program takes from the clock; OOZE_EVENT_LOG names a file that gets one line per timer callback ("t") and per copy of a
- * frame to the screen ("f"), each with a monotonic time stamp in seconds, and one line per
- * start-up or shut-down call that the program makes ("c NAME BITMAP"), in the order made.
+/* Preloaded into the real program. OOZE_FAIL names one start-up call of the library to fail
+ * (allegro_init_silently fails allegro_init without a reason). OOZE_TIME, a number of seconds,
+ * is what time() returns, so that a check of the picture knows the seed the program takes from
+ * the clock. OOZE_EVENT_LOG names a file that gets one line per timer callback ("t") and per
+ * copy of a frame to the screen ("f"), each with a monotonic time stamp in seconds, and one line
+ * per start-up or shut-down call that the program makes ("c NAME BITMAP"), in the order made.
  * A call is failed only when the program makes it, not when the library makes it internally
  * from another wrapped call (create_bitmap goes through create_bitmap_ex, for one). */
 #define _GNU_SOURCE
@@ -83,6 +84,8 @@ int _install_allegro_version_check(int system_id, int *errno_ptr, int (*atexit_p
         set_error("allegro_init");
         return -1;
     }
+    /* As the library fails when memory is short: no reason given. */
+    if (fail_here("allegro_init_silently")) return -1;
     depth++;
     r = f(system_id, errno_ptr, atexit_ptr, version);
     depth--;
