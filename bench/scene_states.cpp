@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bodies.h"
 #include "drops.h"
 #include "frame_loop.h"
 #include "pool.h"
+#include "random_draws.h"
 #include "scene.h"
 #include "scroller.h"
 #include "splashes.h"

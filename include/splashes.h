@@ -2,10 +2,8 @@
 #define OOZE_SPLASHES_H
 
 #include <allegro.h>
-#include <cstdint>
 
-#include "drops.h"
-#include "screen.h"
+#include "bodies.h"
 
 // One splash opened by a large, fast landing.
 struct splash_event {
@@ -18,12 +16,6 @@ struct splash_event {
 };
 
 enum { SPLASH_EVENT_SLOTS = 32, DROPLET_SLOTS = 1024 };
-enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
-
-// The stained back wall, in the back buffer's 32-bit format.
-void stain_pixel(int x, int y, float amount); // ignores pixels off the wall
-uint32_t *wall_row(int y);                    // y in 0..479, unchecked
-
 // Impacts and droplets.
 void spawn_splash(float x, float size, float speed);
 void drop_landed(float x, float y, float size, float vy); // drops_update, on a landing

@@ -1,8 +1,10 @@
 // Ooze from the top edge, the hanging drip of every column, and the drops forming at the tips.
 #include "drips.h"
 
+#include "bodies.h"
 #include "drops.h"
 #include "pool.h"
+#include "random_draws.h"
 #include "screen.h"
 
 enum { SCREEN_COLUMNS = SCREEN_W_PX, RAMP_COUNT = 8, RAMP_ENTRIES = 16 };

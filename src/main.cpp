@@ -6,8 +6,8 @@
 
 #include <allegro.h>
 
-#include "drops.h"
 #include "frame_loop.h"
+#include "random_draws.h"
 #include "scene.h"
 #include "scroller.h"
 

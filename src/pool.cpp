@@ -5,7 +5,7 @@
 #include <allegro.h>
 #include <cmath>
 
-#include "drops.h"
+#include "bodies.h"
 #include "screen.h"
 
 enum {

@@ -13,6 +13,7 @@
 #include "pool.h"
 #include "screen.h"
 #include "splashes.h"
+#include "wall.h"
 
 enum { SCENE_W = SCREEN_W_PX, SCENE_H = SCREEN_H_PX, DEEPEST_DEPTH = 63, DEPTH_SHADES = DEEPEST_DEPTH + 1 };
 

@@ -1,41 +1,19 @@
-// Splashes: the stained back wall, impacts and droplets, splash events and their drawing.
+// Splashes: impacts and droplets, splash events and their drawing.
 #include "splashes.h"
 
 #include <cmath>
 
+#include "bodies.h"
+#include "drops.h"
 #include "pool.h"
+#include "random_draws.h"
+#include "screen.h"
+#include "wall.h"
 
-// The wall starts black (static storage) and is only ever tinted toward the stain colour.
-static uint32_t wall[WALL_W * WALL_H];
 static splash_event splash_events[SPLASH_EVENT_SLOTS];
 static body droplets[DROPLET_SLOTS];
 static int splash_colour;
 static int droplet_colour;
-
-static const int STAIN_RED = 90;
-static const int STAIN_GREEN = 0;
-static const int STAIN_BLUE = 4;
-
-// The step is formed in double from the exact difference and truncated toward zero, so a
-// stain of at most 1 never carries a channel past its target.
-static int stain_channel(int channel, int target, float amount) {
-    return channel + (int)((double)(target - channel) * (double)amount);
-}
-
-void stain_pixel(int x, int y, float amount) {
-    if (x < 0 || x >= WALL_W || y < 0 || y >= WALL_H) return;
-    // Outside 0..1 a step would overshoot and spill into the neighbouring channels.
-    if (!(amount > 0.0f)) return;
-    if (amount > 1.0f) amount = 1.0f;
-    uint32_t *p = &wall[y * WALL_W + x];
-    int old = (int)*p;
-    int b = stain_channel(getb32(old), STAIN_BLUE, amount);
-    int g = stain_channel(getg32(old), STAIN_GREEN, amount);
-    int r = stain_channel(getr32(old), STAIN_RED, amount);
-    *p = (uint32_t)makecol32(r, g, b);
-}
-
-uint32_t *wall_row(int y) { return &wall[y * WALL_W]; }
 
 // ---- Impacts and droplets ----
 
@@ -121,7 +99,7 @@ void stain_droplet(const body *d) {
 }
 
 static bool droplet_gone(const body *d) {
-    if (d->x < 0.0f || d->x >= (float)WALL_W) return true;
+    if (d->x < 0.0f || d->x >= (float)SCREEN_W_PX) return true;
     return (double)d->y >= (double)pool_surface_y(trunc_to_int((double)d->x));
 }
 
@@ -156,15 +134,6 @@ static const float CROWN_SPREAD_BASE = 0.5f;
 static const float PI_F = 3.14159274f;
 static const int CROWN_LINES = 6;
 static const int BLOB_RADIUS = 2;                 // px
-
-// Writes every page of the wall back unchanged, so that its 1.2 MB are resident from the
-// start instead of page by page as stains first reach them: memory stays flat over a run.
-static void wall_touch_pages(void) {
-    const int PIXELS_PER_PAGE = 1024;
-    volatile uint32_t *v = wall;
-    for (int i = 0; i < WALL_W * WALL_H; i += PIXELS_PER_PAGE) v[i] = v[i];
-    v[WALL_W * WALL_H - 1] = v[WALL_W * WALL_H - 1];   // the array need not start on a page
-}
 
 void splashes_init(void) {
     droplet_colour = makecol(140, 12, 8);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "allegro_env.h"
-#include "fed_draws.h"
 #include "drips.h"
 #include "drops.h"
+#include "fed_draws.h"
 #include "pool.h"
+#include "random_draws_testing.h"
 
 namespace {
 

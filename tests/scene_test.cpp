@@ -9,11 +9,15 @@
 #include <functional>
 
 #include "allegro_env.h"
+#include "bodies.h"
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
+#include "random_draws.h"
+#include "random_draws_testing.h"
 #include "scene.h"
 #include "splashes.h"
+#include "wall.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
-#include "screen.h"
+#include "random_draws.h"
 #include "scene.h"
+#include "screen.h"
 #include "scroller.h"
 #include "splashes.h"
+#include "wall.h"
 
 namespace {
 

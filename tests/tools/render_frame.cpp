@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drops.h"
 #include "frame_loop.h"
+#include "random_draws.h"
 #include "scene.h"
 #include "scroller.h"
 
