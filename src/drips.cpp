@@ -1,7 +1,10 @@
 // Ooze from the top edge, the hanging drip of every column, and the drops forming at the tips.
 #include "drips.h"
 
+#include <cstring>
+
 #include "bodies.h"
+#include "drips_testing.h"
 #include "drops.h"
 #include "pool.h"
 #include "random_draws.h"
@@ -230,6 +233,22 @@ void drip_set_column(int x, float height, float age, int ramp) {
     drip_ramp_index[x] = ramp;
 }
 
-drip_source *drip_source_slot(int slot) { return &drip_sources[slot]; }
+const drip_source *drip_source_slot(int slot) { return &drip_sources[slot]; }
+void drip_set_source(int slot, const drip_source *s) { drip_sources[slot] = *s; }
 int drip_sources_in_use(void) { return drip_source_count; }
 int drip_source_next(void) { return next_drip_source; }
+
+void drips_reset(void) {
+    std::memset(drip_ramps, 0, sizeof drip_ramps);
+    drip_blob_colour = 0;
+    drip_string_colour = 0;
+    std::memset(drip_height, 0, sizeof drip_height);
+    std::memset(drip_age, 0, sizeof drip_age);
+    std::memset(drip_ramp_index, 0, sizeof drip_ramp_index);
+    std::memset(drip_tips, 0, sizeof drip_tips);
+    std::memset(drip_colours, 0, sizeof drip_colours);
+    lowest_drip_tip = 0;
+    std::memset(drip_sources, 0, sizeof drip_sources);
+    drip_source_count = 0;
+    next_drip_source = 0;
+}

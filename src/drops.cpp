@@ -2,8 +2,10 @@
 #include "drops.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "bodies.h"
+#include "drops_testing.h"
 #include "pool.h"
 #include "random_draws.h"
 #include "screen.h"
@@ -70,7 +72,7 @@ static float streak_slot_speed(int slot) {
     return (float)(((double)k / 100.0 * STREAK_SPEED_SPAN + STREAK_SPEED_MIN) * 500.0);
 }
 
-void update_streak(body *b, int slot, float dt) {
+static void update_streak(body *b, int slot, float dt) {
     float y0 = b->y;
     float speed = streak_slot_speed(slot);
     double pulse = 0.5 * std::sin((double)b->age * STREAK_PULSE_RATE + slot) + 0.5;
@@ -141,4 +143,11 @@ void drops_draw(BITMAP *bmp) {
         if (drops[slot].active) draw_drop(bmp, &drops[slot]);
 }
 
-body *drop_slot(int slot) { return &drops[slot]; }
+const body *drop_slot(int slot) { return &drops[slot]; }
+void drop_set(int slot, const body *b) { drops[slot] = *b; }
+
+void drops_reset(void) {
+    std::memset(drops, 0, sizeof drops);
+    drop_colour = 0;
+    trail_colour = 0;
+}

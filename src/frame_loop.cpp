@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "frame_loop_testing.h"
 #include "scene.h"
 #include "scroller.h"
 
@@ -50,6 +51,11 @@ void catch_stop_signals(void) {
 
 int stop_signal_caught(void) {
     return stop_signal.load();
+}
+
+void frame_loop_reset(void) {
+    ticks_due.store(0);
+    stop_signal.store(0);
 }
 
 int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick) {

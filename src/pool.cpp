@@ -4,8 +4,10 @@
 
 #include <allegro.h>
 #include <cmath>
+#include <cstring>
 
 #include "bodies.h"
+#include "pool_testing.h"
 #include "screen.h"
 
 enum {
@@ -98,7 +100,7 @@ static void wave_sub_step(void) {
     }
 }
 
-void pool_step_waves(float dt) {
+static void pool_step_waves(float dt) {
     if (!std::isfinite(dt)) return;
     // Kept in float: 1/60 s times 60 rounds to exactly one sub-step, so no excess
     // builds up from tick to tick.
@@ -192,3 +194,15 @@ void pool_set_wave(int x, float height, float velocity) {
 }
 
 float pool_sub_steps_due(void) { return pool_accumulator; }
+
+void pool_reset(void) {
+    std::memset(pool_height, 0, sizeof pool_height);
+    std::memset(pool_velocity, 0, sizeof pool_velocity);
+    std::memset(pool_surface, 0, sizeof pool_surface);
+    std::memset(sine_table, 0, sizeof sine_table);
+    std::memset(depth_colours, 0, sizeof depth_colours);
+    pool_level_px = 0.0f;
+    pool_accumulator = 0.0f;
+    pool_top = 0;
+    pool_bottom = 0;
+}

@@ -11,6 +11,7 @@
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
+#include "scene_testing.h"
 #include "screen.h"
 #include "splashes.h"
 #include "wall.h"
@@ -219,4 +220,14 @@ void composite_scene(BITMAP *bmp) {
         else drip_row(row, wall, y);
         y++;
     }
+}
+
+void scene_reset(void) {
+    std::memset(column_surface_y, 0, sizeof column_surface_y);
+    std::memset(column_tip_y, 0, sizeof column_tip_y);
+    std::memset(column_drip_colour, 0, sizeof column_drip_colour);
+    std::memset(depth_strip, 0, sizeof depth_strip);
+    std::memset(column_pool_row, 0, sizeof column_pool_row);
+    std::memset(deep_row, 0, sizeof deep_row);
+    shortest_tip = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "screen.h"
+#include "scroller_testing.h"
 
 namespace {
 
@@ -145,4 +146,9 @@ void scroller_shutdown(void) {
 float scroller_position(void) { return scroll_x; }
 int scroller_text_length(void) { return scroll_text_length; }
 const char *scroller_text(void) { return scroll_text; }
-BITMAP *scroller_glyph(int code) { return glyphs[code]; }
+const BITMAP *scroller_glyph(int code) { return glyphs[code]; }
+
+void scroller_reset(void) {
+    scroll_x = START_X;
+    for (BITMAP *&g : glyphs) g = nullptr;
+}

@@ -2,12 +2,14 @@
 #include "splashes.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "bodies.h"
 #include "drops.h"
 #include "pool.h"
 #include "random_draws.h"
 #include "screen.h"
+#include "splashes_testing.h"
 #include "wall.h"
 
 static splash_event splash_events[SPLASH_EVENT_SLOTS];
@@ -35,7 +37,7 @@ static const float TRAIL_MIN_SPEED = 150.0f;      // px/s
 static const double TRAIL_SPACING = 1.5;          // px
 static const float STICK_RATE = 6.0f;             // chance per second of sticking
 
-void spawn_splash(float x, float size, float speed) {
+static void spawn_splash(float x, float size, float speed) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
         splash_event *e = &splash_events[i];
         if (e->active) continue;
@@ -88,7 +90,7 @@ static void stain_trail(int px, int py, const body *d, float s) {
     }
 }
 
-void stain_droplet(const body *d) {
+static void stain_droplet(const body *d) {
     float s = (float)std::sqrt((double)d->vx * (double)d->vx + (double)d->vy * (double)d->vy);
     int m = d->size >= BIG_DROPLET_SIZE ? 2 : 1;
     int px = trunc_to_int((double)d->x);
@@ -103,7 +105,7 @@ static bool droplet_gone(const body *d) {
     return (double)d->y >= (double)pool_surface_y(trunc_to_int((double)d->x));
 }
 
-void droplets_update(float dt) {
+static void droplets_update(float dt) {
     float p = (float)((double)dt * (double)STICK_RATE);
     for (int i = 0; i < DROPLET_SLOTS; i++) {
         body *d = &droplets[i];
@@ -161,7 +163,7 @@ static void step_event(splash_event *e, float dt) {
     if (t >= JET_END_TIME) e->active = 0;
 }
 
-void splashes_update_events(float dt) {
+static void splashes_update_events(float dt) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++)
         if (splash_events[i].active) step_event(&splash_events[i], dt);
 }
@@ -171,7 +173,7 @@ void splashes_update(float dt) {
     splashes_update_events(dt);
 }
 
-void draw_crown(BITMAP *bmp, const splash_event *e, int sy) {
+static void draw_crown(BITMAP *bmp, const splash_event *e, int sy) {
     float u = (float)((double)e->age / (double)CROWN_TIME);
     float strength = (float)((double)e->size * (double)e->speed);
     float wave = (float)std::sin((double)PI_F * (double)u);
@@ -187,7 +189,7 @@ void draw_crown(BITMAP *bmp, const splash_event *e, int sy) {
     }
 }
 
-void draw_jet(BITMAP *bmp, const splash_event *e, int sy) {
+static void draw_jet(BITMAP *bmp, const splash_event *e, int sy) {
     double phase = (double)PI_F * ((double)e->age - (double)CROWN_TIME) / (double)JET_END_TIME;
     int h = trunc_to_int((double)e->size * (double)e->speed * (double)JET_HEIGHT * std::sin(phase));
     if (h <= 0) return;
@@ -214,5 +216,14 @@ void splashes_draw(BITMAP *bmp) {
         if (droplets[i].active) draw_droplet(bmp, &droplets[i]);
 }
 
-splash_event *splash_event_slot(int slot) { return &splash_events[slot]; }
-body *droplet_slot(int slot) { return &droplets[slot]; }
+const splash_event *splash_event_slot(int slot) { return &splash_events[slot]; }
+void splash_event_set(int slot, const splash_event *e) { splash_events[slot] = *e; }
+const body *droplet_slot(int slot) { return &droplets[slot]; }
+void droplet_set(int slot, const body *d) { droplets[slot] = *d; }
+
+void splashes_reset(void) {
+    std::memset(splash_events, 0, sizeof splash_events);
+    std::memset(droplets, 0, sizeof droplets);
+    splash_colour = 0;
+    droplet_colour = 0;
+}

@@ -8,33 +8,43 @@
 
 #include "allegro_env.h"
 #include "drops.h"
+#include "drops_testing.h"
 #include "fed_draws.h"
 #include "pixels.h"
 #include "pool.h"
-#include "splashes.h"
+#include "pool_testing.h"
+#include "splashes_testing.h"
 
 namespace {
 
 const float STEP = 1.0f / 120.0f; // the scene's drop step
 
 void clear_drops(void) {
-    for (int i = 0; i < DROP_SLOTS; i++) *drop_slot(i) = body{};
+    const body free_record{};
+    for (int i = 0; i < DROP_SLOTS; i++) drop_set(i, &free_record);
 }
 
 // A drop in slot 0 with every field chosen.
-body *place_drop(float x, float y, float vx, float vy, float size, float age, int on_wall) {
+void place_drop(float x, float y, float vx, float vy, float size, float age, int on_wall) {
     clear_drops();
-    spawn_drop(x, y, vy, size, on_wall);
-    body *b = drop_slot(0);
-    b->vx = vx;
-    b->age = age;
-    return b;
+    const body b{x, y, vx, vy, size, age, on_wall, -1};
+    drop_set(0, &b);
 }
 
 // The pool at its rest line, its surface rows computed once.
 void pool_at_rest(void) {
     pool_init();
     pool_update(0.0f, 1.0f / 60.0f);
+}
+
+// One step of a wall streak as drops_update takes it: the record alone in its slot, over a
+// pool at rest and far from the edges, so that only the streak's own step acts on it.
+body step_streak(const body &b, int slot) {
+    pool_at_rest();
+    clear_drops();
+    drop_set(slot, &b);
+    drops_update(STEP);
+    return *drop_slot(slot);
 }
 
 const rgb_value BLACK{0, 0, 0};
@@ -46,7 +56,9 @@ const rgb_value HIGHLIGHT{175, 60, 50};
 
 TEST(spawn_drop, takes_a_free_record_with_its_kind_and_drops_requests_when_full) {
     clear_drops();
-    drop_slot(0)->active = -1;
+    body taken{};
+    taken.active = -1;
+    drop_set(0, &taken);
     spawn_drop(12.5f, 30.0f, -300.0f, 1.8f, 1);
     const body *b = drop_slot(1);
     EXPECT_EQ(b->active, -1);
@@ -78,9 +90,8 @@ TEST(update_streak, first_step_speed_and_drift_by_slot) {
     };
     for (const streak_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot);
-        body b{0.0f, 100.0f, 0, 0, 4.0f, 0, 1, -1};
         fed_draws draws{32767};
-        update_streak(&b, c.slot, STEP);
+        const body b = step_streak(body{0.0f, 100.0f, 0, 0, 4.0f, 0, 1, -1}, c.slot);
         EXPECT_EQ(fed_draws_taken(), 1);
         EXPECT_EQ(b.vy, c.vy);
         EXPECT_EQ(b.vx, c.vx);
@@ -94,9 +105,8 @@ TEST(update_streak, first_step_speed_and_drift_by_slot) {
 
 TEST(update_streak, the_drift_damps_the_old_drift_and_the_push_together) {
     // Slot 0 drifting left at 3 px/s, pushed further left by the lowest draw (r = -1).
-    body b{200.0f, 100.0f, -3.0f, 0, 4.0f, 0, 1, -1};
     fed_draws draws{0};
-    update_streak(&b, 0, STEP);
+    const body b = step_streak(body{200.0f, 100.0f, -3.0f, 0, 4.0f, 0, 1, -1}, 0);
     EXPECT_EQ(b.vx, -3.1499998569488525f);
     EXPECT_EQ(b.x, 199.9737548828125f);
     EXPECT_EQ(b.vy, 10.875f);
@@ -109,8 +119,7 @@ TEST(update_streak, ends_once_its_size_falls_below_one) {
     };
     for (const end_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << ", size " << c.size);
-        body b{100.0f, 100.0f, 0, 0, c.size, 0, 1, -1};
-        update_streak(&b, c.slot, STEP);
+        const body b = step_streak(body{100.0f, 100.0f, 0, 0, c.size, 0, 1, -1}, c.slot);
         EXPECT_EQ(b.active != 0, !c.ends);
     }
 }
@@ -212,8 +221,12 @@ TEST(drops_draw, walks_slots_upward_and_skips_free_records) {
     spawn_drop(20.0f, 20.0f, 0, 0.5f, 0);      // slot 0: one pixel at (20, 20)
     spawn_drop(20.0f, 24.0f, 1000.0f, 0.5f, 0); // slot 1: its trail covers (20, 16..23)
     spawn_drop(5.0f, 5.0f, 0, 0.5f, 0);
-    drop_slot(2)->active = 0;
-    drop_slot(0)->age = drop_slot(1)->age = 2.0f;
+    body freed = *drop_slot(2), first = *drop_slot(0), second = *drop_slot(1);
+    freed.active = 0;
+    first.age = second.age = 2.0f;
+    drop_set(2, &freed);
+    drop_set(0, &first);
+    drop_set(1, &second);
     drops_draw(bmp);
     EXPECT_EQ(pixel_rgb(bmp, 20, 20), TRAIL);
     EXPECT_EQ(pixel_rgb(bmp, 5, 5), BLACK);
@@ -270,24 +283,22 @@ TEST(stain_streak, rows_inclusive_and_clipped_to_the_wall) {
 TEST(update_streak, stains_every_row_it_passes_with_the_size_before_the_loss) {
     // Slot 1 from y 100.9 moves about 0.41 px, to row 101. Size 4.4 gives a band of 4,
     // the size after this step's loss (about 4.395) one of 3.
-    body b{300.0f, 100.9f, 0, 0, 4.4f, 0, 1, -1};
     fed_draws draws{16384};
-    update_streak(&b, 1, STEP);
+    const body b = step_streak(body{300.0f, 100.9f, 0, 0, 4.4f, 0, 1, -1}, 1);
     ASSERT_EQ((int)b.y, 101);
     ASSERT_EQ((int)b.x, 300);
     EXPECT_EQ(stained_columns(99, 297, 6), "......");
     EXPECT_EQ(stained_columns(100, 297, 6), ".####.");
     EXPECT_EQ(stained_columns(101, 297, 6), ".####.");
     EXPECT_EQ(stained_columns(102, 297, 6), "......");
-    update_streak(&b, 1, STEP);
+    step_streak(b, 1);
     EXPECT_EQ(wall_rgb(300, 101), STAINED_TWICE) << "the row where one step ends starts the next";
 }
 
 TEST(update_streak, a_streak_used_up_leaves_a_last_stain_below_its_band) {
     // Slot 27 (99.3 px/s) from size 1.0: one step of about 0.8 px brings it under 1.0.
-    body b{300.5f, 200.3f, 0, 0, 1.0f, 0, 1, -1};
     fed_draws draws{16384};
-    update_streak(&b, 27, STEP);
+    const body b = step_streak(body{300.5f, 200.3f, 0, 0, 1.0f, 0, 1, -1}, 27);
     ASSERT_EQ((int)b.y, 201);
     EXPECT_EQ(b.active, 0);
     EXPECT_EQ(wall_rgb(300, 199), BLACK);

@@ -8,6 +8,7 @@
 
 #include "allegro_env.h"
 #include "frame_loop.h"
+#include "frame_loop_testing.h"
 
 namespace {
 

@@ -11,12 +11,17 @@
 #include "allegro_env.h"
 #include "bodies.h"
 #include "drips.h"
+#include "drips_testing.h"
 #include "drops.h"
+#include "drops_testing.h"
 #include "pool.h"
+#include "pool_testing.h"
 #include "random_draws.h"
 #include "random_draws_testing.h"
 #include "scene.h"
+#include "scene_testing.h"
 #include "splashes.h"
+#include "splashes_testing.h"
 #include "wall.h"
 
 namespace {
@@ -334,7 +339,12 @@ bool same_picture(BITMAP *a, BITMAP *b) {
 // on a falling drop, and a drop on a forming one.
 void stack_moving_parts() {
     spawn_drop(300.0f, 200.0f, 0.0f, 5.0f, 0);
-    alloc_body(droplet_slot(0), DROPLET_SLOTS, 300.0f, 200.0f, 0.0f, 0.0f, 2.0f);
+    const body droplet{300.0f, 200.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0, -1};
+    for (int i = 0; i < DROPLET_SLOTS; i++) {
+        if (droplet_slot(i)->active) continue;
+        droplet_set(i, &droplet);
+        break;
+    }
     for (int k = 0; k < drip_sources_in_use(); k++) {
         const drip_source *s = drip_source_slot(k);
         if (!drip_source_active(s) || body_radius(s->size) < 2.0f) continue;

@@ -12,6 +12,7 @@
 
 #include "allegro_env.h"
 #include "scroller.h"
+#include "scroller_testing.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ const int PITCH = 16;
 const int GLYPH = 16;
 const int FACE_TOP = 40;
 const int PASS_TICKS = 3233;
+
+// A pixel of an 8-bit glyph, read from its rows.
+int glyph_pixel(const BITMAP *glyph, int x, int y) { return glyph->line[y][x]; }
 
 // Positions start at 640 in every test process and only move by whole pixels.
 void scroll_to(int x) {
@@ -46,7 +50,7 @@ protected:
     }
     static bool glyph_set(int code, int c, int r) {
         if (c < 0 || c >= GLYPH || r < 0 || r >= GLYPH) return false;
-        return getpixel(scroller_glyph(code), c, r) != 0;
+        return glyph_pixel(scroller_glyph(code), c, r) != 0;
     }
     static int lowest_row(int code, int c) {
         for (int r = GLYPH - 1; r >= 0; r--)
@@ -88,9 +92,9 @@ TEST_F(scroller_fixture, glyphs_are_the_built_in_font_at_double_size) {
     BITMAP *ref = make_test_bitmap(8, 8);
     ASSERT_NE(ref, nullptr);
     for (int code = 32; code <= 126; code++) {
-        BITMAP *g = scroller_glyph(code);
+        const BITMAP *g = scroller_glyph(code);
         ASSERT_NE(g, nullptr) << code;
-        ASSERT_EQ(bitmap_color_depth(g), 8);
+        ASSERT_EQ(g->vtable->color_depth, 8);
         ASSERT_EQ(g->w, 16);
         ASSERT_EQ(g->h, 16);
         char text[2] = {(char)code, '\0'};
@@ -99,7 +103,7 @@ TEST_F(scroller_fixture, glyphs_are_the_built_in_font_at_double_size) {
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 16; x++) {
                 int expected = getpixel(ref, x / 2, y / 2) != makecol(0, 0, 0) ? 1 : 0;
-                ASSERT_EQ(getpixel(g, x, y), expected) << "code " << code << " at " << x << "," << y;
+                ASSERT_EQ(glyph_pixel(g, x, y), expected) << "code " << code << " at " << x << "," << y;
             }
     }
     destroy_bitmap(ref);

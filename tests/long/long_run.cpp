@@ -8,13 +8,16 @@
 #include <cstring>
 
 #include "drips.h"
-#include "drops.h"
+#include "drips_testing.h"
+#include "drops_testing.h"
 #include "pool.h"
+#include "pool_testing.h"
 #include "random_draws.h"
 #include "scene.h"
+#include "scene_testing.h"
 #include "screen.h"
 #include "scroller.h"
-#include "splashes.h"
+#include "splashes_testing.h"
 #include "wall.h"
 
 namespace {
@@ -65,7 +68,7 @@ void check_pool_and_drips(long tick) {
     }
 }
 
-int count_active(body *(*slot)(int), int n) {
+int count_active(const body *(*slot)(int), int n) {
     int active = 0;
     for (int i = 0; i < n; i++) active += slot(i)->active != 0;
     return active;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "frame_loop.h"
+#include "frame_loop_testing.h"
 #include "random_draws.h"
 #include "scene.h"
 #include "scroller.h"

@@ -1,0 +1,11 @@
+#ifndef OOZE_SCENE_TESTING_H
+#define OOZE_SCENE_TESTING_H
+
+#include <allegro.h>
+
+// For tests and tools only.
+void composite_scene(BITMAP *bmp);    // wall, drips and pool alone, as scene_draw starts
+float scene_time(int tick_index);     // the pool's time: the index times the float 1/60
+void scene_reset(void);               // the compositor's per-frame caches emptied
+
+#endif
