@@ -265,6 +265,7 @@ int ring_draw(void) {
 } // namespace
 
 TEST_F(drips, the_ring_of_sources_wraps_onto_the_oldest) {
+    ring_draws = 0;
     random_set_source(ring_draw);
     for (int n = 0; n < 160; n++) spawn_ooze();
     EXPECT_EQ(drip_sources_in_use(), 160);
