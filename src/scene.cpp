@@ -4,8 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+// Rows that meet the pool go four at a time with SSE2 where the compiler has it, and one
+// pixel at a time otherwise; OOZE_PORTABLE_COMPOSITOR builds the plain rows alone, so that
+// the tests can check that form on this machine too.
+#if defined(__SSE2__) && !defined(OOZE_PORTABLE_COMPOSITOR)
+#define COMPOSITOR_SSE2 1
 #include <emmintrin.h>
+#else
+#define COMPOSITOR_SSE2 0
 #endif
 
 #include "drips.h"
@@ -115,7 +121,7 @@ static void pool_row(uint32_t *__restrict row, const uint32_t *__restrict wall, 
     }
 }
 
-#if defined(__SSE2__)
+#if COMPOSITOR_SSE2
 // Down a column the shades are consecutive strip entries: four columns' strips, loaded
 // side by side and transposed, give the shades of four columns in each of four rows.
 static inline void shades4(const uint32_t *strip, int x, __m128i shade[4]) {
@@ -179,7 +185,7 @@ static int meets_pool(int y, int top, int bottom) {
 
 static void pool_rows(BITMAP *bmp, int first, int end, int bottom, int lowest_tip) {
     int y = first;
-#if defined(__SSE2__)
+#if COMPOSITOR_SSE2
     // Blocks of four; the last block may overlap the one before, which writes the same pixels.
     while (end - first >= 4 && y < end) {
         if (y > end - 4) y = end - 4;
@@ -193,6 +199,9 @@ static void pool_rows(BITMAP *bmp, int first, int end, int bottom, int lowest_ti
         }
         y += 4;
     }
+#else
+    (void)bottom; // only the blocks tell rows under every surface from the others
+    (void)lowest_tip;
 #endif
     for (; y < end; y++) pool_row((uint32_t *)bmp->line[y], wall_row(y), y);
 }
@@ -221,6 +230,8 @@ void composite_scene(BITMAP *bmp) {
         y++;
     }
 }
+
+int compositor_four_row_blocks(void) { return COMPOSITOR_SSE2; }
 
 void scene_reset(void) {
     std::memset(column_surface_y, 0, sizeof column_surface_y);

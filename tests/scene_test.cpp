@@ -197,6 +197,15 @@ TEST(scene_time, is_the_rounded_product_with_single_precision_sixtieth) {
     EXPECT_NE(float_bits(scene_time(3600)), float_bits(60.0f));
 }
 
+// This binary checks one form of the compositor: its SSE2 blocks, or the portable rows alone.
+TEST(composite_scene, is_built_in_the_form_this_binary_checks) {
+#if defined(OOZE_CHECKS_PORTABLE_COMPOSITOR)
+    EXPECT_EQ(compositor_four_row_blocks(), 0);
+#else
+    EXPECT_EQ(compositor_four_row_blocks(), 1) << "an x86-64 build has SSE2";
+#endif
+}
+
 // Rows go through the line table as 640 32-bit pixels: a smaller or other-depth bitmap
 // must be left alone rather than overrun.
 TEST(composite_scene, leaves_a_bitmap_it_cannot_fill_untouched) {
