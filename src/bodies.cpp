@@ -7,12 +7,14 @@
 static const double GRAVITY_PX_S2 = 4905.0;       // 9.81 m/s^2 at 500 px/m
 static const double REFERENCE_SIZE = 4.6f;        // size whose terminal speed is 3750 px/s
 
-static const int HIGHLIGHT_R = 175, HIGHLIGHT_G = 60, HIGHLIGHT_B = 50;
+static const rgb_colour HIGHLIGHT_RGB = {175, 60, 50};
 
-static const int FAR_OFF_SCREEN_PX = 1000000000; // keeps conversions and offsets inside int
+// So far off the screen that a sum of a few such values still fits an int (2^28 px).
+static const int FAR_OFF_SCREEN_PX = 1 << 28;
 
-// Truncates toward zero like a cast, but saturates far off the screen (and maps NaN
-// to 0) so that no conversion leaves int range and pixel sums made with it cannot overflow.
+// Truncates toward zero like a cast, but saturates far off the screen (and maps NaN to 0),
+// so that no conversion leaves int range and pixel sums made from its results (a surface
+// row from two of them, less a jet's height) cannot overflow.
 int trunc_to_int(double v) {
     if (!(v > -FAR_OFF_SCREEN_PX)) return v != v ? 0 : -FAR_OFF_SCREEN_PX;
     if (!(v < FAR_OFF_SCREEN_PX)) return FAR_OFF_SCREEN_PX;
@@ -63,7 +65,7 @@ float body_radius(float size) {
 void draw_blob(BITMAP *bmp, int x, int y, int rx, int ry, int colour) {
     if (rx >= 1 || ry >= 1) {
         ellipsefill(bmp, x, y, rx, ry, colour);
-        putpixel(bmp, x - rx / 2, y - ry / 2, makecol(HIGHLIGHT_R, HIGHLIGHT_G, HIGHLIGHT_B));
+        putpixel(bmp, x - rx / 2, y - ry / 2, makecol(HIGHLIGHT_RGB.r, HIGHLIGHT_RGB.g, HIGHLIGHT_RGB.b));
     } else {
         putpixel(bmp, x, y, colour);
     }

@@ -14,9 +14,7 @@
 
 enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
 
-// Every decimal below is the float nearest the decimal written; the
-// arithmetic promotes to double and rounds to float only where a value is stored.
-static const float STREAK_STAIN_AMOUNT = 0.35f;
+static const double STREAK_STAIN_AMOUNT = 0.35f;
 static const double STREAK_BAND_PER_DIAMETER = 0.7f;
 static const double STREAK_SPEED_MIN = 0.06f;     // per 500 px/s
 static const double STREAK_SPEED_SPAN = 0.14f;
@@ -25,8 +23,8 @@ static const double STREAK_SLOW_SHARE = 0.15f;
 static const double STREAK_FAST_SHARE = 0.85f;
 static const double STREAK_DRIFT_DAMPING = 0.9f;
 static const double STREAK_LOSS_PER_PX = 0.012f;
-static const float STREAK_END_SIZE = 1.0f;
-static const float STREAK_LAST_STAIN_SIZE = 1.5f;
+static const double STREAK_END_SIZE = 1.0f;
+static const double STREAK_LAST_STAIN_SIZE = 1.5f;
 
 static const double WOBBLE_AMPLITUDE = 0.25f;
 static const double WOBBLE_HZ = 6.0;
@@ -40,8 +38,8 @@ static int drop_colour;
 static int trail_colour;
 
 void drops_init(void) {
-    drop_colour = makecol(130, 6, 4);
-    trail_colour = makecol(75, 0, 2);
+    drop_colour = makecol(LIQUID_RGB.r, LIQUID_RGB.g, LIQUID_RGB.b);
+    trail_colour = makecol(LIQUID_DARK_RGB.r, LIQUID_DARK_RGB.g, LIQUID_DARK_RGB.b);
 }
 
 void spawn_drop(float x, float y, float vy, float size, int on_wall) {

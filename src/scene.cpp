@@ -25,8 +25,8 @@
 enum { SCENE_W = SCREEN_W_PX, SCENE_H = SCREEN_H_PX, DEEPEST_DEPTH = 63, DEPTH_SHADES = DEEPEST_DEPTH + 1 };
 
 // One tick of real time, and the half tick the drops, droplets and splashes age by.
-static const float TICK_S = 1.0f / 60.0f;       // 0.016666668
-static const float HALF_TICK_S = 1.0f / 120.0f; // 0.0083333338
+static const double TICK_S = 1.0f / 60.0f;       // 0.016666668
+static const double HALF_TICK_S = 1.0f / 120.0f; // 0.0083333338
 
 // Read once per frame, so no accessor is called per pixel.
 static int column_surface_y[SCENE_W];
@@ -56,7 +56,7 @@ void scene_init(void) {
 
 // The product is exact in double for any index below 2^29; only the store rounds.
 float scene_time(int tick_index) {
-    return (float)((double)tick_index * (double)TICK_S);
+    return (float)((double)tick_index * TICK_S);
 }
 
 void scene_update(int tick_index) {

@@ -20,19 +20,19 @@ const int CHAR_PITCH_PX = 16;       // equal to the glyph width: cells touch
 const int FACE_TOP_Y = 40;
 const int WINDOW_LEFT_X = -24;      // un-offset x range of drawn characters
 const int WINDOW_RIGHT_X = 646;     // exclusive
-const float START_X = (float)SCREEN_W_PX; // the first column past the right edge of the screen
+const double START_X = SCREEN_W_PX; // the first column past the right edge of the screen
 const int HUE_STEP_DEG = 15;        // per character
 const int HUE_TURN_DEG = 360;
-const float TICK_S = 1.0f / 60.0f;
-const float HUE_SPEED_DEG_PER_S = 80.0f;
-const float SWAY_RAD_PER_S = 0.6f;
+const double TICK_S = 1.0f / 60.0f;
+const double HUE_SPEED_DEG_PER_S = 80.0f;
+const double SWAY_RAD_PER_S = 0.6f;
 const double SCROLL_STEP_PX = -1.0;
 const int SHADOW_DEPTH = 8;
 const int EXTRUSION_DEPTHS = 6;
-const float EXTRUSION_FRONT_V = 0.75f;
-const float EXTRUSION_V_SPAN = 0.45f;
-const float EXTRUSION_V_STEPS = 6.0f;
-const float HIGHLIGHT_S = 0.65f;
+const double EXTRUSION_FRONT_V = 0.75f;
+const double EXTRUSION_V_SPAN = 0.45f;
+const double EXTRUSION_V_STEPS = 6.0f;
+const double HIGHLIGHT_S = 0.65f;
 
 const char scroll_text[] =
     "THANKS EVERYONE FOR ALL THE SUPPORT!     GLIMWORKS KAV SUBSCRIBER YOUTUBE DEMO     "
@@ -68,7 +68,7 @@ int build_glyph(BITMAP *scratch, int c) {
 // Hue of character i: its place in the text plus time. The product is truncated in
 // 64 bits so that no tick index can push it out of range; below 2^31 it is the same.
 int character_hue(int tick, int i) {
-    double turned = (double)tick * (double)TICK_S * (double)HUE_SPEED_DEG_PER_S;
+    double turned = (double)tick * TICK_S * HUE_SPEED_DEG_PER_S;
     long long whole = (long long)turned;
     return (int)((whole + (long long)(HUE_STEP_DEG * i)) % HUE_TURN_DEG);
 }
@@ -117,7 +117,7 @@ void draw_message_layer(BITMAP *bmp, int dx, int dy, float s, float v, int shado
 }
 
 float scroller_sway(int tick) {
-    return (float)std::sin((double)tick * (double)TICK_S * (double)SWAY_RAD_PER_S);
+    return (float)std::sin((double)tick * TICK_S * SWAY_RAD_PER_S);
 }
 
 // Floor rather than truncation, so that halves round upward on both sides of zero.
@@ -126,8 +126,8 @@ int sway_offset(int k, float w) {
 }
 
 float extrusion_value(int depth) {
-    return (float)((double)EXTRUSION_FRONT_V -
-                   (double)(depth - 1) * (double)EXTRUSION_V_SPAN / (double)EXTRUSION_V_STEPS);
+    return (float)(EXTRUSION_FRONT_V -
+                   (double)(depth - 1) * EXTRUSION_V_SPAN / EXTRUSION_V_STEPS);
 }
 
 void scroller_draw(BITMAP *bmp, int tick) {

@@ -152,3 +152,19 @@ TEST(draw_blob, radii_highlight_and_the_single_pixel_case) {
         destroy_bitmap(bmp);
     }
 }
+
+// The one conversion of positions, sizes and rows to int: a cast toward zero near the
+// screen, saturated at 2^28 far off it, and 0 for NaN.
+TEST(trunc_to_int, truncates_toward_zero_and_saturates_far_off_the_screen) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int converted;
+    } cases[] = {
+        {0.0, 0},          {2.99, 2},          {-2.99, -2},           {-0.5, 0},
+        {639.999, 639},    {-0.0, 0},          {268435455.9, 268435455}, {268435456.0, 268435456},
+        {1e30, 268435456}, {-1e30, -268435456}, {inf, 268435456},      {-inf, -268435456},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(trunc_to_int(c.value), c.converted) << "value " << c.value;
+}

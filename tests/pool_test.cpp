@@ -275,6 +275,27 @@ TEST(pool_update, wave_and_level_each_truncate_toward_zero) {
     }
 }
 
+// Levels and heights that only a set-up reaches saturate as every conversion does, so a
+// surface row, and what is drawn from it, stays far inside int range.
+TEST(pool_update, rows_from_levels_no_drop_reaches_saturate) {
+    pool_init();
+    const int far = 1 << 28;
+    struct far_case {
+        float level, height;
+        int row;
+    } cases[] = {
+        {1e30f, 0.0f, 480 - far},  {-1e30f, 0.0f, 480 + far}, {NOT_A_NUMBER, 0.0f, 480},
+        {0.0f, INF, 480 + far},    {0.0f, -INF, 480 - far},   {1e30f, -INF, 480 - 2 * far},
+    };
+    for (const far_case &c : cases) {
+        calm_pool();
+        pool_set_level(c.level);
+        pool_set_wave(0, c.height, 0.0f);
+        pool_update(0.0f, 0.0f);
+        EXPECT_EQ(pool_surface_y(0), c.row) << "level " << c.level << ", height " << c.height;
+    }
+}
+
 TEST(pool_update, ripple_phases_and_angles_are_floats) {
     pool_init();
     calm_pool();
