@@ -1,6 +1,5 @@
 #include "scene_states.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "drops_testing.h"
 #include "frame_loop.h"
 #include "frame_loop_testing.h"
+#include "headless.h"
 #include "pool.h"
 #include "pool_testing.h"
 #include "random_draws.h"
@@ -120,11 +120,7 @@ void fill_splash_events(void) {
 } // namespace
 
 int bench_start(void) {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::fprintf(stderr, "install_allegro failed: %s\n", allegro_error);
-        return 1;
-    }
-    set_color_depth(32);
+    if (start_headless("bench") != 0) return 1;
     back_buffer = create_bitmap(640, 480);
     if (!back_buffer) {
         std::fprintf(stderr, "cannot create the back buffer\n");
@@ -171,11 +167,7 @@ void bench_tick(void) {
     tick_index++;
 }
 
-void bench_draw_frame(BITMAP *bmp) {
-    scene_draw(bmp);
-    scroller_draw(bmp, tick_index);
-    draw_signature(bmp);
-}
+void bench_draw_frame(BITMAP *bmp) { compose_frame(bmp, tick_index); }
 
 void fill_every_slot(void) {
     fill_drops();

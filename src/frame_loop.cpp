@@ -90,10 +90,14 @@ void run_tick(int tick_index) {
     scroller_update();
 }
 
+void compose_frame(BITMAP *bmp, int tick_index) {
+    scene_draw(bmp);
+    scroller_draw(bmp, tick_index);
+    draw_signature(bmp);
+}
+
 void draw_frame(BITMAP *buffer, int tick_index) {
-    scene_draw(buffer);
-    scroller_draw(buffer, tick_index);
-    draw_signature(buffer);
+    compose_frame(buffer, tick_index);
     blit(buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 

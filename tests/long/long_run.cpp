@@ -2,7 +2,6 @@
 // checkpoints, the invariants the running system keeps. Exits non-zero on the first breach.
 #include <allegro.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,9 @@
 #include "drips.h"
 #include "drips_testing.h"
 #include "drops_testing.h"
+#include "frame_loop.h"
+#include "frame_loop_testing.h"
+#include "headless.h"
 #include "pool.h"
 #include "pool_testing.h"
 #include "random_draws.h"
@@ -127,11 +129,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: long_run [--ticks N] [--every N] [--seed N]\n");
         return 2;
     }
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::fprintf(stderr, "long_run: install_allegro failed: %s\n", allegro_error);
-        return 1;
-    }
-    set_color_depth(32);
+    if (start_headless("long_run") != 0) return 1;
     BITMAP *frame = create_bitmap_ex(32, SCREEN_W_PX, SCREEN_H_PX);
     if (!frame) {
         std::fprintf(stderr, "long_run: cannot create the frame bitmap\n");
@@ -142,14 +140,12 @@ int main(int argc, char **argv) {
     if (scroller_init() != 0) return 1;
 
     for (long tick = 0; tick < o.ticks; tick++) {
-        scene_update((int)tick);
-        scroller_update();
+        run_tick((int)tick);
         long run = tick + 1;
         if (run % o.every == 0 || run == o.ticks) {
             composite_scene(frame);
             check_picture(run, frame);
-            scene_draw(frame);
-            scroller_draw(frame, (int)run);
+            compose_frame(frame, (int)run);
             check_wall(run);
             check_pool_and_drips(run);
             check_records(run);
