@@ -28,11 +28,29 @@ const double HUE_SPEED_DEG_PER_S = 80.0f;
 const double SWAY_RAD_PER_S = 0.6f;
 const double SCROLL_STEP_PX = -1.0;
 const int SHADOW_DEPTH = 8;
-const int EXTRUSION_DEPTHS = 6;
-const double EXTRUSION_FRONT_V = 0.75f;
-const double EXTRUSION_V_SPAN = 0.45f;
-const double EXTRUSION_V_STEPS = 6.0f;
-const double HIGHLIGHT_S = 0.65f;
+constexpr double EXTRUSION_FRONT_V = 0.75f;
+constexpr double EXTRUSION_V_SPAN = 0.45f;
+constexpr double EXTRUSION_V_STEPS = 6.0f;
+constexpr double HIGHLIGHT_S = 0.65f;
+
+// Brighter toward the front: depth 1 is 0.75, depth 6 is 0.375, each rounded once to a float.
+constexpr float extrusion_value(int depth) {
+    return (float)(EXTRUSION_FRONT_V - (double)(depth - 1) * EXTRUSION_V_SPAN / EXTRUSION_V_STEPS);
+}
+
+// Back to front. The shadow and the extrusion sway by their depth; the highlight, up and
+// to the left, and the face keep fixed offsets.
+const message_layer LAYERS[MESSAGE_LAYERS] = {
+    {SHADOW_DEPTH, 0, SHADOW_DEPTH, 0.0f, 0.0f, -1},
+    {6, 0, 6, 0.0f, extrusion_value(6), 0},
+    {5, 0, 5, 0.0f, extrusion_value(5), 0},
+    {4, 0, 4, 0.0f, extrusion_value(4), 0},
+    {3, 0, 3, 0.0f, extrusion_value(3), 0},
+    {2, 0, 2, 0.0f, extrusion_value(2), 0},
+    {1, 0, 1, 0.0f, extrusion_value(1), 0},
+    {0, -1, -1, (float)HIGHLIGHT_S, 1.0f, 0},
+    {0, 0, 0, 0.0f, 1.0f, 0},
+};
 
 const char scroll_text[] =
     "THANKS EVERYONE FOR ALL THE SUPPORT!     GLIMWORKS KAV SUBSCRIBER YOUTUBE DEMO     "
@@ -125,18 +143,12 @@ int sway_offset(int k, float w) {
     return (int)std::floor((double)k * (double)w + 0.5);
 }
 
-float extrusion_value(int depth) {
-    return (float)(EXTRUSION_FRONT_V -
-                   (double)(depth - 1) * EXTRUSION_V_SPAN / EXTRUSION_V_STEPS);
-}
-
 void scroller_draw(BITMAP *bmp, int tick) {
     float w = scroller_sway(tick);
-    draw_message_layer(bmp, sway_offset(SHADOW_DEPTH, w), SHADOW_DEPTH, 0.0f, 0.0f, -1, tick);
-    for (int d = EXTRUSION_DEPTHS; d >= 1; d--)
-        draw_message_layer(bmp, sway_offset(d, w), d, 0.0f, extrusion_value(d), 0, tick);
-    draw_message_layer(bmp, -1, -1, HIGHLIGHT_S, 1.0f, 0, tick);
-    draw_message_layer(bmp, 0, 0, 0.0f, 1.0f, 0, tick);
+    for (const message_layer &layer : LAYERS) {
+        int dx = layer.dx + (layer.sway ? sway_offset(layer.sway, w) : 0);
+        draw_message_layer(bmp, dx, layer.dy, layer.s, layer.v, layer.shadow, tick);
+    }
 }
 
 void scroller_shutdown(void) {
@@ -147,6 +159,7 @@ float scroller_position(void) { return scroll_x; }
 int scroller_text_length(void) { return scroll_text_length; }
 const char *scroller_text(void) { return scroll_text; }
 const BITMAP *scroller_glyph(int code) { return glyphs[code]; }
+const message_layer *scroller_layer(int i) { return &LAYERS[i]; }
 
 void scroller_reset(void) {
     scroll_x = START_X;
