@@ -9,12 +9,9 @@
 #include "drops_testing.h"
 #include "frame_loop.h"
 #include "frame_loop_testing.h"
-#include "headless.h"
+#include "headless_run.h"
 #include "pool.h"
 #include "pool_testing.h"
-#include "random_draws.h"
-#include "scene.h"
-#include "scroller.h"
 #include "splashes_testing.h"
 
 namespace {
@@ -120,19 +117,8 @@ void fill_splash_events(void) {
 } // namespace
 
 int bench_start(void) {
-    if (start_headless("bench") != 0) return 1;
-    back_buffer = create_bitmap(640, 480);
-    if (!back_buffer) {
-        std::fprintf(stderr, "cannot create the back buffer\n");
-        return 1;
-    }
-    random_seed(BENCH_SEED);
-    scene_init();
-    if (scroller_init() != 0) {
-        std::fprintf(stderr, "scroller_init failed\n");
-        return 1;
-    }
-    return 0;
+    back_buffer = start_headless_run("bench", BENCH_SEED);
+    return back_buffer ? 0 : 1;
 }
 
 BITMAP *bench_back_buffer(void) { return back_buffer; }

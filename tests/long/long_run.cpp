@@ -11,14 +11,11 @@
 #include "drops_testing.h"
 #include "frame_loop.h"
 #include "frame_loop_testing.h"
-#include "headless.h"
+#include "headless_run.h"
 #include "pool.h"
 #include "pool_testing.h"
-#include "random_draws.h"
-#include "scene.h"
 #include "scene_testing.h"
 #include "screen.h"
-#include "scroller.h"
 #include "splashes_testing.h"
 #include "wall.h"
 
@@ -129,15 +126,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: long_run [--ticks N] [--every N] [--seed N]\n");
         return 2;
     }
-    if (start_headless("long_run") != 0) return 1;
-    BITMAP *frame = create_bitmap_ex(32, SCREEN_W_PX, SCREEN_H_PX);
-    if (!frame) {
-        std::fprintf(stderr, "long_run: cannot create the frame bitmap\n");
-        return 1;
-    }
-    random_seed(o.seed);
-    scene_init();
-    if (scroller_init() != 0) return 1;
+    BITMAP *frame = start_headless_run("long_run", o.seed);
+    if (!frame) return 1;
 
     for (long tick = 0; tick < o.ticks; tick++) {
         run_tick((int)tick);
@@ -156,8 +146,7 @@ int main(int argc, char **argv) {
             if (breaches) break;
         }
     }
-    scroller_shutdown();
-    destroy_bitmap(frame);
+    end_headless_run(frame);
     if (breaches) {
         std::fprintf(stderr, "long_run: %d invariant breaches\n", breaches);
         return 1;

@@ -12,10 +12,7 @@
 
 #include "frame_loop.h"
 #include "frame_loop_testing.h"
-#include "headless.h"
-#include "random_draws.h"
-#include "scene.h"
-#include "scroller.h"
+#include "headless_run.h"
 
 namespace {
 
@@ -74,23 +71,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: render_frame --seed S --ticks N (N >= 1) --out FILE.bmp|.pcx\n");
         return 2;
     }
-    if (start_headless("render_frame") != 0) return 1;
-    BITMAP *frame = create_bitmap_ex(32, SCREEN_W_PX, SCREEN_H_PX);
-    if (!frame) {
-        std::fprintf(stderr, "render_frame: cannot create the frame bitmap\n");
-        return 1;
-    }
-    random_seed((unsigned)o.seed);
-    scene_init();
-    if (scroller_init() != 0) {
-        std::fprintf(stderr, "render_frame: scroller_init failed\n");
-        return 1;
-    }
+    BITMAP *frame = start_headless_run("render_frame", (unsigned)o.seed);
+    if (!frame) return 1;
     for (long tick = 0; tick < o.ticks; tick++) run_tick((int)tick);
     compose_frame(frame, (int)o.ticks);
     int failed = save_bitmap(o.out, frame, nullptr);
-    scroller_shutdown();
-    destroy_bitmap(frame);
+    end_headless_run(frame);
     if (failed) {
         std::fprintf(stderr, "render_frame: cannot write %s\n", o.out);
         return 1;
