@@ -30,7 +30,7 @@ int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, f
 void catch_stop_signals(void);            // main, just before the loop
 int stop_signal_caught(void);             // the signal's number, 0 while none came
 
-// What the real program does per tick and per frame.
+// What the real program does per tick and per frame; main hands both to run_main_loop.
 void run_tick(int tick_index);                   // scene, then scroller
 void draw_frame(BITMAP *buffer, int tick_index); // scene, scroller, signature, then the screen
 

@@ -23,7 +23,7 @@ int sway_offset(int k, float w);      // horizontal offset of a layer with sway 
 float scroller_position(void);        // x of the first character's left edge
 int scroller_text_length(void);
 const char *scroller_text(void);
-const BITMAP *scroller_glyph(int code); // 32..126 between init and shutdown, else null
+const BITMAP *scroller_glyph(int code); // 32..126 between init and shutdown
 void scroller_reset(void);            // position 640, no glyphs; not while glyphs are built
 
 #endif

@@ -32,13 +32,13 @@ static const double OOZES_PER_S = 3.3f;
 static const double GROWTH_MAX_AGE_S = 10.0;    // a source grows only while its column is this fresh
 static const double STREAK_CHANCE = 0.4f;
 static const double SATELLITE_CHANCE = 0.5f;
-static const double SATELLITE_DEPTH = 0.4f;      // share of the hanging radius below the tip
+static const double SATELLITE_DEPTH = 0.4f;     // share of the hanging radius below the tip
 static const double SATELLITE_SIZE = 0.25;
-static const double SWELL_START = 0.6f;          // fill ratio at which the drop starts to stretch
+static const double SWELL_START = 0.6f;         // fill ratio at which the drop starts to stretch
 static const double SWELL_SPAN = 0.4f;
 static const double SWELL_STRETCH = 1.5;
 static const int MIN_ACTIVE_TIP = 2;
-static const int POOL_CLEARANCE_ROWS = 4;        // a tip this close to the surface is in the pool
+static const int POOL_CLEARANCE_ROWS = 4;       // a tip this close to the surface is in the pool
 
 static int drip_ramps[RAMP_COUNT][RAMP_ENTRIES];
 static int drip_blob_colour;

@@ -22,9 +22,9 @@ static const double TWO_PI_F = 6.2831854820251465f; // 2*pi as a float, a little
 static const double SUB_STEPS_PER_S = 60.0f;
 
 // Damped wave, per sub-step.
-static const double WAVE_COUPLING = 0.3f;  // passes a disturbance to the neighbours
-static const double WAVE_RESTORE = 0.02f;  // pulls every column back to the rest line
-static const double WAVE_DAMPING = 0.97f;  // keeps 97 % of the velocity
+static const double WAVE_COUPLING = 0.3f;    // passes a disturbance to the neighbours
+static const double WAVE_RESTORE = 0.02f;    // pulls every column back to the rest line
+static const double WAVE_DAMPING = 0.97f;    // keeps 97 % of the velocity
 static const double WAVE_HEIGHT_MAX = 10.0f; // px either way
 
 // Ripples: phase per column (rad) and phase rate (rad/s).

@@ -19,23 +19,23 @@ static int droplet_colour;
 
 // ---- Impacts and droplets ----
 
-static const double IMPACT_SPEED_UNIT = 500.0f;    // px/s
-static const double DROPLETS_PER_IMPACT = 0.8f;    // per unit of size x speed
+static const double IMPACT_SPEED_UNIT = 500.0f;   // px/s
+static const double DROPLETS_PER_IMPACT = 0.8f;   // per unit of size x speed
 static const int DROPLETS_MAX = 16;
 static const double SPLASH_MIN_SIZE = 3.0f;
-static const double SPLASH_MIN_SPEED = 1.5f;       // in impact speed units
-static const double DROPLET_ANGLE_MIN = 0.25f;     // rad above the horizontal
+static const double SPLASH_MIN_SPEED = 1.5f;      // in impact speed units
+static const double DROPLET_ANGLE_MIN = 0.25f;    // rad above the horizontal
 static const double DROPLET_ANGLE_MAX = 1.3f;
-static const double DROPLET_SPEED_MIN = 0.15f;     // fraction of the landing speed
+static const double DROPLET_SPEED_MIN = 0.15f;    // fraction of the landing speed
 static const double DROPLET_SPEED_MAX = 0.45f;
 static const double DROPLET_SIZE_MIN = 0.3f;
 static const double DROPLET_SIZE_MAX = 1.2f;
 static const double STICKY_CHANCE = 0.45f;
-static const double BIG_DROPLET_SIZE = 0.8f;       // drawn and stained as 2x2
+static const double BIG_DROPLET_SIZE = 0.8f;      // drawn and stained as 2x2
 static const double STAIN_BLOCK = 0.6f;
-static const double TRAIL_MIN_SPEED = 150.0f;      // px/s
+static const double TRAIL_MIN_SPEED = 150.0f;     // px/s
 static const double TRAIL_SPACING = 1.5;          // px
-static const double STICK_RATE = 6.0f;             // chance per second of sticking
+static const double STICK_RATE = 6.0f;            // chance per second of sticking
 static const rgb_colour DROPLET_RGB = {140, 12, 8};
 
 static void spawn_splash(float x, float size, float speed) {
@@ -124,15 +124,15 @@ static void droplets_update(float dt) {
 
 // ---- Splash events ----
 
-static const double CROWN_TIME = 0.08f;            // s
-static const double JET_PEAK_TIME = 0.125f;        // s after the crown
-static const double JET_END_TIME = 0.25f;          // s after the crown
-static const double JET_HEIGHT = 2.5f;             // px per unit of size x speed
-static const double REBOUND_SIZE = 0.45f;          // of the landed drop
-static const double REBOUND_SPEED = 0.3f;          // of the landing speed
-static const double CROWN_HEIGHT = 1.2f;           // px per unit of size x speed
-static const double CROWN_PAIR_STEP = 0.2f;        // shorter per inner pair
-static const double CROWN_SPREAD = 2.0f;           // radii
+static const double CROWN_TIME = 0.08f;           // s
+static const double JET_PEAK_TIME = 0.125f;       // s after the crown
+static const double JET_END_TIME = 0.25f;         // s after the crown
+static const double JET_HEIGHT = 2.5f;            // px per unit of size x speed
+static const double REBOUND_SIZE = 0.45f;         // of the landed drop
+static const double REBOUND_SPEED = 0.3f;         // of the landing speed
+static const double CROWN_HEIGHT = 1.2f;          // px per unit of size x speed
+static const double CROWN_PAIR_STEP = 0.2f;       // shorter per inner pair
+static const double CROWN_SPREAD = 2.0f;          // radii
 static const double CROWN_SPREAD_BASE = 0.5f;
 static const double PI_F = 3.14159274f;
 static const int CROWN_LINES = 6;
