@@ -77,12 +77,13 @@ void drips_init(void) {
         // The base comes from the single-precision share, which puts ramp 5 at (119, 4, 3).
         float t = (float)((double)i / (double)BRIGHTEST_DULL_RAMP);
         rgb_colour base = {RAMP_BASE_RED + (int)((double)RAMP_BASE_RED_SPAN * (double)t),
-                         (int)((double)RAMP_BASE_GREEN_SPAN * (double)t), RAMP_BLUE};
+                           (int)((double)RAMP_BASE_GREEN_SPAN * (double)t), RAMP_BLUE};
         fill_ramp(i, base, dull_ramp_target(i));
     }
     fill_ramp(HIGHLIGHT_RAMP, HIGHLIGHT_BASE_RGB, dull_ramp_target(BRIGHTEST_DULL_RAMP));
-    drip_blob_colour = makecol(LIQUID_RGB.r, LIQUID_RGB.g, LIQUID_RGB.b);       // the forming drop
-    drip_string_colour = makecol(LIQUID_DARK_RGB.r, LIQUID_DARK_RGB.g, LIQUID_DARK_RGB.b); // what it hangs from
+    // The forming drop, and the string it hangs from.
+    drip_blob_colour = makecol(LIQUID_RGB.r, LIQUID_RGB.g, LIQUID_RGB.b);
+    drip_string_colour = makecol(LIQUID_DARK_RGB.r, LIQUID_DARK_RGB.g, LIQUID_DARK_RGB.b);
 }
 
 // Lays the triangular profile of one ooze over the columns it covers.
