@@ -12,8 +12,10 @@
 
 #include "drips.h"
 #include "pool.h"
+#include "pool_testing.h"
 #include "scene.h"
 #include "scene_states.h"
+#include "scene_testing.h"
 #include "scroller.h"
 
 namespace {

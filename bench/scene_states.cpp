@@ -1,16 +1,18 @@
 #include "scene_states.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bodies.h"
 #include "drops.h"
+#include "drops_testing.h"
 #include "frame_loop.h"
+#include "frame_loop_testing.h"
+#include "headless_run.h"
 #include "pool.h"
-#include "scene.h"
-#include "scroller.h"
-#include "splashes.h"
+#include "pool_testing.h"
+#include "splashes_testing.h"
 
 namespace {
 
@@ -79,14 +81,16 @@ void fill_drops(void) {
 }
 
 void fill_droplets(void) {
-    body *droplets = droplet_slot(0);
     for (int i = 0; i < DROPLET_SLOTS; i++) {
-        if (droplets[i].active) continue;
-        float x, y;
-        place_above_pool(x, y);
-        body *b = alloc_body(droplets, DROPLET_SLOTS, x, y, fill_range(-200.0f, 200.0f), fill_range(-400.0f, 0.0f),
-                             fill_range(0.3f, 1.2f));
-        if (b && fill_unit() < 0.45f) b->on_wall = -1;
+        if (droplet_slot(i)->active) continue;
+        body b{};
+        place_above_pool(b.x, b.y);
+        b.vx = fill_range(-200.0f, 200.0f);
+        b.vy = fill_range(-400.0f, 0.0f);
+        b.size = fill_range(0.3f, 1.2f);
+        b.on_wall = fill_unit() < 0.45f ? -1 : 0;
+        b.active = -1;
+        droplet_set(i, &b);
     }
 }
 
@@ -97,33 +101,24 @@ void empty_pool_and_fill(void) {
     fill_every_slot();
 }
 
+// Opened as a landing opens one: age 0, nothing released yet.
 void fill_splash_events(void) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
-        if (!splash_event_slot(i)->active)
-            spawn_splash(fill_range(0.0f, 639.0f), fill_range(3.0f, 6.0f), fill_range(1.5f, 5.0f));
+        if (splash_event_slot(i)->active) continue;
+        splash_event e{};
+        e.x = (int)fill_range(0.0f, 639.0f);
+        e.size = fill_range(3.0f, 6.0f);
+        e.speed = fill_range(1.5f, 5.0f);
+        e.active = -1;
+        splash_event_set(i, &e);
     }
 }
 
 } // namespace
 
 int bench_start(void) {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::fprintf(stderr, "install_allegro failed: %s\n", allegro_error);
-        return 1;
-    }
-    set_color_depth(32);
-    back_buffer = create_bitmap(640, 480);
-    if (!back_buffer) {
-        std::fprintf(stderr, "cannot create the back buffer\n");
-        return 1;
-    }
-    random_seed(BENCH_SEED);
-    scene_init();
-    if (scroller_init() != 0) {
-        std::fprintf(stderr, "scroller_init failed\n");
-        return 1;
-    }
-    return 0;
+    back_buffer = start_headless_run("bench", BENCH_SEED);
+    return back_buffer ? 0 : 1;
 }
 
 BITMAP *bench_back_buffer(void) { return back_buffer; }
@@ -158,11 +153,7 @@ void bench_tick(void) {
     tick_index++;
 }
 
-void bench_draw_frame(BITMAP *bmp) {
-    scene_draw(bmp);
-    scroller_draw(bmp, tick_index);
-    draw_signature(bmp);
-}
+void bench_draw_frame(BITMAP *bmp) { compose_frame(bmp, tick_index); }
 
 void fill_every_slot(void) {
     fill_drops();

@@ -22,8 +22,6 @@ std::atomic<int> &tick_counter(void);     // main's start-up and loop
 void lock_tick_memory(void);              // main, before the callback is installed
 
 // The loop's side, driven by main with the real counter and by tests with their own.
-// Runs the ticks due this frame, at most four, and returns how many ran.
-int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick);
 // Frames until Esc; returns the tick index reached.
 int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, frame_action draw);
 
@@ -35,9 +33,8 @@ void hold_stop_signals(void);             // main, first, before the library sta
 void catch_stop_signals(void);            // main, once, when start-up is done or has failed
 int stop_signal_caught(void);             // the signal's number, 0 while none came
 
-// What the real program does per tick and per frame.
+// What the real program does per tick and per frame; main hands both to run_main_loop.
 void run_tick(int tick_index);                   // scene, then scroller
 void draw_frame(BITMAP *buffer, int tick_index); // scene, scroller, signature, then the screen
-void draw_signature(BITMAP *bmp);                // the corner text over everything else
 
 #endif

@@ -2,44 +2,12 @@
 #define OOZE_SPLASHES_H
 
 #include <allegro.h>
-#include <cstdint>
 
-#include "drops.h"
-#include "screen.h"
-
-// One splash opened by a large, fast landing.
-struct splash_event {
-    int x;           // pool column of the impact
-    float size;      // size of the drop that landed
-    float speed;     // landing vy / 500
-    float age;       // s since the splash opened
-    int released;    // -1 once the rebound drop is out
-    int active;      // 0 free, -1 in use
-};
-
-enum { SPLASH_EVENT_SLOTS = 32, DROPLET_SLOTS = 1024 };
-enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
-
-// The stained back wall, in the back buffer's 32-bit format.
-void stain_pixel(int x, int y, float amount); // ignores pixels off the wall
-uint32_t *wall_row(int y);                    // y in 0..479, unchecked
-
-// Impacts and droplets.
-void spawn_splash(float x, float size, float speed);
-void drop_landed(float x, float y, float size, float vy); // drops_update, on a landing
-void stain_droplet(const body *droplet);
-void droplets_update(float dt);
-
-// Splash events and drawing, driven by the scene.
+// Impacts, the droplets they throw, and splash events. Splashes and drops call each other: a
+// landing drop comes in through drop_landed, and a splash's rebound goes out through spawn_drop.
 void splashes_init(void);             // scene_init, last, after the mode is set
-void splashes_update(float dt);       // scene_update, after the drops
-void splashes_update_events(float dt);
-void draw_crown(BITMAP *bmp, const splash_event *event, int sy);
-void draw_jet(BITMAP *bmp, const splash_event *event, int sy);
+void splashes_update(float dt);       // scene_update, every tick, after the drops
 void splashes_draw(BITMAP *bmp);      // scene_draw, after the drops
-
-// Read-outs and set-ups for tests and tools.
-splash_event *splash_event_slot(int slot);
-body *droplet_slot(int slot);
+void drop_landed(float x, float y, float size, float vy); // drops_update, on a landing
 
 #endif

@@ -1,43 +1,44 @@
 // Ooze from the top edge, the hanging drip of every column, and the drops forming at the tips.
 #include "drips.h"
 
+#include <cstring>
+
+#include "bodies.h"
+#include "drips_testing.h"
 #include "drops.h"
 #include "pool.h"
+#include "random_draws.h"
 #include "screen.h"
 
 enum { SCREEN_COLUMNS = SCREEN_W_PX, RAMP_COUNT = 8, RAMP_ENTRIES = 16 };
 enum { RAMP_LAST = RAMP_ENTRIES - 1, HIGHLIGHT_RAMP = 7, BRIGHTEST_DULL_RAMP = 6 };
 
-// Decimal constants are the float nearest the decimal, widened so the arithmetic runs in double.
-
 // Ramps 0..6 run from dull to bright between these ends; ramp 7 is the highlight.
 static const int RAMP_BASE_RED = 45, RAMP_BASE_RED_SPAN = 90, RAMP_BASE_GREEN_SPAN = 6;
 static const int RAMP_TARGET_RED = 30, RAMP_TARGET_RED_SPAN = 35, RAMP_BLUE = 3;
-static const int HIGHLIGHT_BASE_R = 160, HIGHLIGHT_BASE_G = 45, HIGHLIGHT_BASE_B = 40;
-static const int BLOB_R = 130, BLOB_G = 6, BLOB_B = 4;    // the forming drop
-static const int STRING_R = 75, STRING_G = 0, STRING_B = 2; // what it hangs from
+static const rgb_colour HIGHLIGHT_BASE_RGB = {160, 45, 40};
 
 static const double LIFETIME_PER_RAMP = 0.65f;  // share of the longest lifetime, spread over 7 ramps
 static const double LIFETIME_BASE = 0.35f;
 static const double LONGEST_LIFETIME_S = 40.0;
 
-static const float OOZE_MIN_PX = 1.0f, OOZE_MAX_PX = 4.0f;
+static const double OOZE_MIN_PX = 1.0f, OOZE_MAX_PX = 4.0f;
 static const int MIN_HALF_WIDTH = 2, HALF_WIDTH_CHOICES = 6;
-static const float THRESHOLD_MIN = 3.5f, THRESHOLD_MAX = 5.0f;
-static const float RATE_DRAW_MIN = 0.4f, RATE_DRAW_MAX = 1.6f;
+static const double THRESHOLD_MIN = 3.5f, THRESHOLD_MAX = 5.0f;
+static const double RATE_DRAW_MIN = 0.4f, RATE_DRAW_MAX = 1.6f;
 static const double RATE_PER_DRAW = 0.5;
 static const double OOZES_PER_S = 3.3f;
 
 static const double GROWTH_MAX_AGE_S = 10.0;    // a source grows only while its column is this fresh
 static const double STREAK_CHANCE = 0.4f;
 static const double SATELLITE_CHANCE = 0.5f;
-static const double SATELLITE_DEPTH = 0.4f;      // share of the hanging radius below the tip
+static const double SATELLITE_DEPTH = 0.4f;     // share of the hanging radius below the tip
 static const double SATELLITE_SIZE = 0.25;
-static const double SWELL_START = 0.6f;          // fill ratio at which the drop starts to stretch
+static const double SWELL_START = 0.6f;         // fill ratio at which the drop starts to stretch
 static const double SWELL_SPAN = 0.4f;
 static const double SWELL_STRETCH = 1.5;
 static const int MIN_ACTIVE_TIP = 2;
-static const int POOL_CLEARANCE_ROWS = 4;        // a tip this close to the surface is in the pool
+static const int POOL_CLEARANCE_ROWS = 4;       // a tip this close to the surface is in the pool
 
 static int drip_ramps[RAMP_COUNT][RAMP_ENTRIES];
 static int drip_blob_colour;
@@ -54,23 +55,19 @@ static drip_source drip_sources[DRIP_SOURCE_SLOTS];
 static int drip_source_count;
 static int next_drip_source;
 
-struct ramp_rgb {
-    int r, g, b;
-};
-
 static int ramp_channel(int base, int target, int entry) {
     // j / 15 first, then the product, truncated toward zero: darker steps round toward the base.
     return base + (int)((double)(target - base) * ((double)entry / (double)RAMP_LAST));
 }
 
-static void fill_ramp(int ramp, ramp_rgb base, ramp_rgb target) {
+static void fill_ramp(int ramp, rgb_colour base, rgb_colour target) {
     for (int j = 0; j < RAMP_ENTRIES; j++) {
         drip_ramps[ramp][j] = makecol(ramp_channel(base.r, target.r, j), ramp_channel(base.g, target.g, j),
                                       ramp_channel(base.b, target.b, j));
     }
 }
 
-static ramp_rgb dull_ramp_target(int ramp) {
+static rgb_colour dull_ramp_target(int ramp) {
     double q = (double)ramp / (double)BRIGHTEST_DULL_RAMP;
     return {RAMP_TARGET_RED + (int)((double)RAMP_TARGET_RED_SPAN * q), 0, RAMP_BLUE};
 }
@@ -79,14 +76,14 @@ void drips_init(void) {
     for (int i = 0; i < HIGHLIGHT_RAMP; i++) {
         // The base comes from the single-precision share, which puts ramp 5 at (119, 4, 3).
         float t = (float)((double)i / (double)BRIGHTEST_DULL_RAMP);
-        ramp_rgb base = {RAMP_BASE_RED + (int)((double)RAMP_BASE_RED_SPAN * (double)t),
-                         (int)((double)RAMP_BASE_GREEN_SPAN * (double)t), RAMP_BLUE};
+        rgb_colour base = {RAMP_BASE_RED + (int)((double)RAMP_BASE_RED_SPAN * (double)t),
+                           (int)((double)RAMP_BASE_GREEN_SPAN * (double)t), RAMP_BLUE};
         fill_ramp(i, base, dull_ramp_target(i));
     }
-    fill_ramp(HIGHLIGHT_RAMP, {HIGHLIGHT_BASE_R, HIGHLIGHT_BASE_G, HIGHLIGHT_BASE_B},
-              dull_ramp_target(BRIGHTEST_DULL_RAMP));
-    drip_blob_colour = makecol(BLOB_R, BLOB_G, BLOB_B);
-    drip_string_colour = makecol(STRING_R, STRING_G, STRING_B);
+    fill_ramp(HIGHLIGHT_RAMP, HIGHLIGHT_BASE_RGB, dull_ramp_target(BRIGHTEST_DULL_RAMP));
+    // The forming drop, and the string it hangs from.
+    drip_blob_colour = makecol(LIQUID_RGB.r, LIQUID_RGB.g, LIQUID_RGB.b);
+    drip_string_colour = makecol(LIQUID_DARK_RGB.r, LIQUID_DARK_RGB.g, LIQUID_DARK_RGB.b);
 }
 
 // Lays the triangular profile of one ooze over the columns it covers.
@@ -228,6 +225,22 @@ void drip_set_column(int x, float height, float age, int ramp) {
     drip_ramp_index[x] = ramp;
 }
 
-drip_source *drip_source_slot(int slot) { return &drip_sources[slot]; }
+const drip_source *drip_source_slot(int slot) { return &drip_sources[slot]; }
+void drip_set_source(int slot, const drip_source *s) { drip_sources[slot] = *s; }
 int drip_sources_in_use(void) { return drip_source_count; }
 int drip_source_next(void) { return next_drip_source; }
+
+void drips_reset(void) {
+    std::memset(drip_ramps, 0, sizeof drip_ramps);
+    drip_blob_colour = 0;
+    drip_string_colour = 0;
+    std::memset(drip_height, 0, sizeof drip_height);
+    std::memset(drip_age, 0, sizeof drip_age);
+    std::memset(drip_ramp_index, 0, sizeof drip_ramp_index);
+    std::memset(drip_tips, 0, sizeof drip_tips);
+    std::memset(drip_colours, 0, sizeof drip_colours);
+    lowest_drip_tip = 0;
+    std::memset(drip_sources, 0, sizeof drip_sources);
+    drip_source_count = 0;
+    next_drip_source = 0;
+}

@@ -1,25 +1,20 @@
-// Random draws, moving bodies, and the drops: falling drops and wall streaks.
+// The drops: falling drops and wall streaks.
 #include "drops.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "bodies.h"
+#include "drops_testing.h"
 #include "pool.h"
+#include "random_draws.h"
 #include "screen.h"
 #include "splashes.h"
+#include "wall.h"
 
-// Every decimal below is the float nearest the decimal written; the
-// arithmetic promotes to double and rounds to float only where a value is stored.
-static const double RANDOM_MAX_DRAW = 32767.0;
+enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
 
-static const double GRAVITY_PX_S2 = 4905.0;       // 9.81 m/s^2 at 500 px/m
-static const double REFERENCE_SIZE = 4.6f;        // size whose terminal speed is 3750 px/s
-static const double DIAMETER_PER_SIZE = 1.3f;
-
-static const int HIGHLIGHT_R = 175, HIGHLIGHT_G = 60, HIGHLIGHT_B = 50;
-
-static const int FAR_OFF_SCREEN_PX = 1000000000; // keeps conversions and offsets inside int
-
-static const float STREAK_STAIN_AMOUNT = 0.35f;
+static const double STREAK_STAIN_AMOUNT = 0.35f;
 static const double STREAK_BAND_PER_DIAMETER = 0.7f;
 static const double STREAK_SPEED_MIN = 0.06f;     // per 500 px/s
 static const double STREAK_SPEED_SPAN = 0.14f;
@@ -28,8 +23,8 @@ static const double STREAK_SLOW_SHARE = 0.15f;
 static const double STREAK_FAST_SHARE = 0.85f;
 static const double STREAK_DRIFT_DAMPING = 0.9f;
 static const double STREAK_LOSS_PER_PX = 0.012f;
-static const float STREAK_END_SIZE = 1.0f;
-static const float STREAK_LAST_STAIN_SIZE = 1.5f;
+static const double STREAK_END_SIZE = 1.0f;
+static const double STREAK_LAST_STAIN_SIZE = 1.5f;
 
 static const double WOBBLE_AMPLITUDE = 0.25f;
 static const double WOBBLE_HZ = 6.0;
@@ -42,92 +37,9 @@ static body drops[DROP_SLOTS];
 static int drop_colour;
 static int trail_colour;
 
-static unsigned random_seed_state;
-static int (*random_source)(void);
-
-// Truncates toward zero like a cast, but saturates far off the screen (and maps NaN
-// to 0) so that no conversion leaves int range and pixel sums made with it cannot overflow.
-int trunc_to_int(double v) {
-    if (!(v > -FAR_OFF_SCREEN_PX)) return v != v ? 0 : -FAR_OFF_SCREEN_PX;
-    if (!(v < FAR_OFF_SCREEN_PX)) return FAR_OFF_SCREEN_PX;
-    return (int)v;
-}
-
-void random_seed(unsigned seed) { random_seed_state = seed; }
-
-int random_draw(void) {
-    if (random_source) return random_source();
-    random_seed_state = random_seed_state * 1103515245u + 12345u;
-    return (random_seed_state >> 16) & 0x7FFF;
-}
-
-unsigned random_state(void) { return random_seed_state; }
-
-void random_set_source(int (*source)(void)) { random_source = source; }
-
-float random_unit(void) {
-    return (float)((double)random_draw() / RANDOM_MAX_DRAW);
-}
-
-float random_range(float a, float b) {
-    float d = (float)((double)b - (double)a);
-    double u = (double)random_draw() / RANDOM_MAX_DRAW;
-    return (float)((double)a + u * (double)d);
-}
-
-body *alloc_body(body *pool, int count, float x, float y, float vx, float vy, float size) {
-    for (int i = 0; i < count; i++) {
-        body *b = &pool[i];
-        if (b->active) continue;
-        b->x = x;
-        b->y = y;
-        b->vx = vx;
-        b->vy = vy;
-        b->size = size;
-        b->age = 0.0f;
-        b->on_wall = 0;
-        b->active = -1;
-        return b;
-    }
-    return nullptr;
-}
-
-// Quadratic drag coefficient, per second, that balances gravity at the terminal speed.
-// A body without a positive size has no terminal speed; it falls without drag.
-static double drag_factor(const body *b) {
-    if (!(b->size > 0.0f)) return 0.0;
-    // 3750 px/s at the reference size; multiplied in this order, each product rounded.
-    double terminal = std::sqrt((double)b->size / REFERENCE_SIZE) * 7.5 * 500.0;
-    double speed = std::sqrt((double)b->vx * b->vx + (double)b->vy * b->vy);
-    return speed * GRAVITY_PX_S2 / (terminal * terminal);
-}
-
-void update_body(body *b, float dt) {
-    double c = drag_factor(b);
-    b->vx = (float)((double)b->vx - c * b->vx * dt);
-    b->vy = (float)((double)b->vy + (GRAVITY_PX_S2 - c * b->vy) * dt);
-    // Semi-implicit: the position moves with the velocities just stored.
-    b->x = (float)((double)b->x + (double)b->vx * dt);
-    b->y = (float)((double)b->y + (double)b->vy * dt);
-    b->age = (float)((double)b->age + dt);
-}
-
-float body_radius(float size) {
-    return (float)((double)size * DIAMETER_PER_SIZE * 0.5);
-}
-
-void draw_blob(BITMAP *bmp, int x, int y, int rx, int ry, int colour) {
-    if (rx >= 1 || ry >= 1) {
-        ellipsefill(bmp, x, y, rx, ry, colour);
-        putpixel(bmp, x - rx / 2, y - ry / 2, makecol(HIGHLIGHT_R, HIGHLIGHT_G, HIGHLIGHT_B));
-    } else {
-        putpixel(bmp, x, y, colour);
-    }
-}
-
 void drops_init(void) {
-    drop_colour = makecol(130, 6, 4);
-    trail_colour = makecol(75, 0, 2);
+    drop_colour = makecol(LIQUID_RGB.r, LIQUID_RGB.g, LIQUID_RGB.b);
+    trail_colour = makecol(LIQUID_DARK_RGB.r, LIQUID_DARK_RGB.g, LIQUID_DARK_RGB.b);
 }
 
 void spawn_drop(float x, float y, float vy, float size, int on_wall) {
@@ -158,7 +70,7 @@ static float streak_slot_speed(int slot) {
     return (float)(((double)k / 100.0 * STREAK_SPEED_SPAN + STREAK_SPEED_MIN) * 500.0);
 }
 
-void update_streak(body *b, int slot, float dt) {
+static void update_streak(body *b, int slot, float dt) {
     float y0 = b->y;
     float speed = streak_slot_speed(slot);
     double pulse = 0.5 * std::sin((double)b->age * STREAK_PULSE_RATE + slot) + 0.5;
@@ -229,4 +141,11 @@ void drops_draw(BITMAP *bmp) {
         if (drops[slot].active) draw_drop(bmp, &drops[slot]);
 }
 
-body *drop_slot(int slot) { return &drops[slot]; }
+const body *drop_slot(int slot) { return &drops[slot]; }
+void drop_set(int slot, const body *b) { drops[slot] = *b; }
+
+void drops_reset(void) {
+    std::memset(drops, 0, sizeof drops);
+    drop_colour = 0;
+    trail_colour = 0;
+}

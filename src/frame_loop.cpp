@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "frame_loop_testing.h"
 #include "scene.h"
 #include "scroller.h"
 
@@ -70,6 +71,11 @@ int stop_signal_caught(void) {
     return stop_signal.load();
 }
 
+void frame_loop_reset(void) {
+    ticks_due.store(0);
+    stop_signal.store(0);
+}
+
 int run_frame_ticks(std::atomic<int> &counter, int &tick_index, tick_action tick) {
     int ran = 0;
     while (counter.load() > 0 && ran < MAX_TICKS_PER_FRAME) {
@@ -102,10 +108,14 @@ void run_tick(int tick_index) {
     scroller_update();
 }
 
+void compose_frame(BITMAP *bmp, int tick_index) {
+    scene_draw(bmp);
+    scroller_draw(bmp, tick_index);
+    draw_signature(bmp);
+}
+
 void draw_frame(BITMAP *buffer, int tick_index) {
-    scene_draw(buffer);
-    scroller_draw(buffer, tick_index);
-    draw_signature(buffer);
+    compose_frame(buffer, tick_index);
     blit(buffer, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
 }
 

@@ -8,8 +8,8 @@
 #include <allegro.h>
 
 #include "display_loss.h"
-#include "drops.h"
 #include "frame_loop.h"
+#include "random_draws.h"
 #include "scene.h"
 #include "scroller.h"
 

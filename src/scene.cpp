@@ -4,21 +4,29 @@
 
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+// Rows that meet the pool go four at a time with SSE2 where the compiler has it, and one
+// pixel at a time otherwise; OOZE_PORTABLE_COMPOSITOR builds the plain rows alone, so that
+// the tests can check that form on this machine too.
+#if defined(__SSE2__) && !defined(OOZE_PORTABLE_COMPOSITOR)
+#define COMPOSITOR_SSE2 1
 #include <emmintrin.h>
+#else
+#define COMPOSITOR_SSE2 0
 #endif
 
 #include "drips.h"
 #include "drops.h"
 #include "pool.h"
+#include "scene_testing.h"
 #include "screen.h"
 #include "splashes.h"
+#include "wall.h"
 
 enum { SCENE_W = SCREEN_W_PX, SCENE_H = SCREEN_H_PX, DEEPEST_DEPTH = 63, DEPTH_SHADES = DEEPEST_DEPTH + 1 };
 
 // One tick of real time, and the half tick the drops, droplets and splashes age by.
-static const float TICK_S = 1.0f / 60.0f;       // 0.016666668
-static const float HALF_TICK_S = 1.0f / 120.0f; // 0.0083333338
+static const double TICK_S = 1.0f / 60.0f;       // 0.016666668
+static const double HALF_TICK_S = 1.0f / 120.0f; // 0.0083333338
 
 // Read once per frame, so no accessor is called per pixel.
 static int column_surface_y[SCENE_W];
@@ -48,7 +56,7 @@ void scene_init(void) {
 
 // The product is exact in double for any index below 2^29; only the store rounds.
 float scene_time(int tick_index) {
-    return (float)((double)tick_index * (double)TICK_S);
+    return (float)((double)tick_index * TICK_S);
 }
 
 void scene_update(int tick_index) {
@@ -113,7 +121,7 @@ static void pool_row(uint32_t *__restrict row, const uint32_t *__restrict wall, 
     }
 }
 
-#if defined(__SSE2__)
+#if COMPOSITOR_SSE2
 // Down a column the shades are consecutive strip entries: four columns' strips, loaded
 // side by side and transposed, give the shades of four columns in each of four rows.
 static inline void shades4(const uint32_t *strip, int x, __m128i shade[4]) {
@@ -177,7 +185,7 @@ static int meets_pool(int y, int top, int bottom) {
 
 static void pool_rows(BITMAP *bmp, int first, int end, int bottom, int lowest_tip) {
     int y = first;
-#if defined(__SSE2__)
+#if COMPOSITOR_SSE2
     // Blocks of four; the last block may overlap the one before, which writes the same pixels.
     while (end - first >= 4 && y < end) {
         if (y > end - 4) y = end - 4;
@@ -191,6 +199,9 @@ static void pool_rows(BITMAP *bmp, int first, int end, int bottom, int lowest_ti
         }
         y += 4;
     }
+#else
+    (void)bottom; // only the blocks tell rows under every surface from the others
+    (void)lowest_tip;
 #endif
     for (; y < end; y++) pool_row((uint32_t *)bmp->line[y], wall_row(y), y);
 }
@@ -218,4 +229,16 @@ void composite_scene(BITMAP *bmp) {
         else drip_row(row, wall, y);
         y++;
     }
+}
+
+int compositor_four_row_blocks(void) { return COMPOSITOR_SSE2; }
+
+void scene_reset(void) {
+    std::memset(column_surface_y, 0, sizeof column_surface_y);
+    std::memset(column_tip_y, 0, sizeof column_tip_y);
+    std::memset(column_drip_colour, 0, sizeof column_drip_colour);
+    std::memset(depth_strip, 0, sizeof depth_strip);
+    std::memset(column_pool_row, 0, sizeof column_pool_row);
+    std::memset(deep_row, 0, sizeof deep_row);
+    shortest_tip = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "screen.h"
+#include "scroller_testing.h"
 
 namespace {
 
@@ -19,19 +20,37 @@ const int CHAR_PITCH_PX = 16;       // equal to the glyph width: cells touch
 const int FACE_TOP_Y = 40;
 const int WINDOW_LEFT_X = -24;      // un-offset x range of drawn characters
 const int WINDOW_RIGHT_X = 646;     // exclusive
-const float START_X = (float)SCREEN_W_PX; // the first column past the right edge of the screen
+const double START_X = SCREEN_W_PX; // the first column past the right edge of the screen
 const int HUE_STEP_DEG = 15;        // per character
 const int HUE_TURN_DEG = 360;
-const float TICK_S = 1.0f / 60.0f;
-const float HUE_SPEED_DEG_PER_S = 80.0f;
-const float SWAY_RAD_PER_S = 0.6f;
+const double TICK_S = 1.0f / 60.0f;
+const double HUE_SPEED_DEG_PER_S = 80.0f;
+const double SWAY_RAD_PER_S = 0.6f;
 const double SCROLL_STEP_PX = -1.0;
 const int SHADOW_DEPTH = 8;
-const int EXTRUSION_DEPTHS = 6;
-const float EXTRUSION_FRONT_V = 0.75f;
-const float EXTRUSION_V_SPAN = 0.45f;
-const float EXTRUSION_V_STEPS = 6.0f;
-const float HIGHLIGHT_S = 0.65f;
+constexpr double EXTRUSION_FRONT_V = 0.75f;
+constexpr double EXTRUSION_V_SPAN = 0.45f;
+constexpr double EXTRUSION_V_STEPS = 6.0f;
+constexpr double HIGHLIGHT_S = 0.65f;
+
+// Brighter toward the front: depth 1 is 0.75, depth 6 is 0.375, each rounded once to a float.
+constexpr float extrusion_value(int depth) {
+    return (float)(EXTRUSION_FRONT_V - (double)(depth - 1) * EXTRUSION_V_SPAN / EXTRUSION_V_STEPS);
+}
+
+// Back to front. The shadow and the extrusion sway by their depth; the highlight, up and
+// to the left, and the face keep fixed offsets.
+const message_layer LAYERS[MESSAGE_LAYERS] = {
+    {SHADOW_DEPTH, 0, SHADOW_DEPTH, 0.0f, 0.0f, -1},
+    {6, 0, 6, 0.0f, extrusion_value(6), 0},
+    {5, 0, 5, 0.0f, extrusion_value(5), 0},
+    {4, 0, 4, 0.0f, extrusion_value(4), 0},
+    {3, 0, 3, 0.0f, extrusion_value(3), 0},
+    {2, 0, 2, 0.0f, extrusion_value(2), 0},
+    {1, 0, 1, 0.0f, extrusion_value(1), 0},
+    {0, -1, -1, (float)HIGHLIGHT_S, 1.0f, 0},
+    {0, 0, 0, 0.0f, 1.0f, 0},
+};
 
 const char scroll_text[] =
     "THANKS EVERYONE FOR ALL THE SUPPORT!     GLIMWORKS KAV SUBSCRIBER YOUTUBE DEMO     "
@@ -67,7 +86,7 @@ int build_glyph(BITMAP *scratch, int c) {
 // Hue of character i: its place in the text plus time. The product is truncated in
 // 64 bits so that no tick index can push it out of range; below 2^31 it is the same.
 int character_hue(int tick, int i) {
-    double turned = (double)tick * (double)TICK_S * (double)HUE_SPEED_DEG_PER_S;
+    double turned = (double)tick * TICK_S * HUE_SPEED_DEG_PER_S;
     long long whole = (long long)turned;
     return (int)((whole + (long long)(HUE_STEP_DEG * i)) % HUE_TURN_DEG);
 }
@@ -116,7 +135,7 @@ void draw_message_layer(BITMAP *bmp, int dx, int dy, float s, float v, int shado
 }
 
 float scroller_sway(int tick) {
-    return (float)std::sin((double)tick * (double)TICK_S * (double)SWAY_RAD_PER_S);
+    return (float)std::sin((double)tick * TICK_S * SWAY_RAD_PER_S);
 }
 
 // Floor rather than truncation, so that halves round upward on both sides of zero.
@@ -124,18 +143,12 @@ int sway_offset(int k, float w) {
     return (int)std::floor((double)k * (double)w + 0.5);
 }
 
-float extrusion_value(int depth) {
-    return (float)((double)EXTRUSION_FRONT_V -
-                   (double)(depth - 1) * (double)EXTRUSION_V_SPAN / (double)EXTRUSION_V_STEPS);
-}
-
 void scroller_draw(BITMAP *bmp, int tick) {
     float w = scroller_sway(tick);
-    draw_message_layer(bmp, sway_offset(SHADOW_DEPTH, w), SHADOW_DEPTH, 0.0f, 0.0f, -1, tick);
-    for (int d = EXTRUSION_DEPTHS; d >= 1; d--)
-        draw_message_layer(bmp, sway_offset(d, w), d, 0.0f, extrusion_value(d), 0, tick);
-    draw_message_layer(bmp, -1, -1, HIGHLIGHT_S, 1.0f, 0, tick);
-    draw_message_layer(bmp, 0, 0, 0.0f, 1.0f, 0, tick);
+    for (const message_layer &layer : LAYERS) {
+        int dx = layer.dx + (layer.sway ? sway_offset(layer.sway, w) : 0);
+        draw_message_layer(bmp, dx, layer.dy, layer.s, layer.v, layer.shadow, tick);
+    }
 }
 
 void scroller_shutdown(void) {
@@ -145,4 +158,10 @@ void scroller_shutdown(void) {
 float scroller_position(void) { return scroll_x; }
 int scroller_text_length(void) { return scroll_text_length; }
 const char *scroller_text(void) { return scroll_text; }
-BITMAP *scroller_glyph(int code) { return glyphs[code]; }
+const BITMAP *scroller_glyph(int code) { return glyphs[code]; }
+const message_layer *scroller_layer(int i) { return &LAYERS[i]; }
+
+void scroller_reset(void) {
+    scroll_x = START_X;
+    for (BITMAP *&g : glyphs) g = nullptr;
+}

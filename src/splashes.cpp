@@ -1,63 +1,44 @@
-// Splashes: the stained back wall, impacts and droplets, splash events and their drawing.
+// Splashes: impacts and droplets, splash events and their drawing.
 #include "splashes.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "bodies.h"
+#include "drops.h"
 #include "pool.h"
+#include "random_draws.h"
+#include "screen.h"
+#include "splashes_testing.h"
+#include "wall.h"
 
-// The wall starts black (static storage) and is only ever tinted toward the stain colour.
-static uint32_t wall[WALL_W * WALL_H];
 static splash_event splash_events[SPLASH_EVENT_SLOTS];
 static body droplets[DROPLET_SLOTS];
 static int splash_colour;
 static int droplet_colour;
 
-static const int STAIN_RED = 90;
-static const int STAIN_GREEN = 0;
-static const int STAIN_BLUE = 4;
-
-// The step is formed in double from the exact difference and truncated toward zero, so a
-// stain of at most 1 never carries a channel past its target.
-static int stain_channel(int channel, int target, float amount) {
-    return channel + (int)((double)(target - channel) * (double)amount);
-}
-
-void stain_pixel(int x, int y, float amount) {
-    if (x < 0 || x >= WALL_W || y < 0 || y >= WALL_H) return;
-    // Outside 0..1 a step would overshoot and spill into the neighbouring channels.
-    if (!(amount > 0.0f)) return;
-    if (amount > 1.0f) amount = 1.0f;
-    uint32_t *p = &wall[y * WALL_W + x];
-    int old = (int)*p;
-    int b = stain_channel(getb32(old), STAIN_BLUE, amount);
-    int g = stain_channel(getg32(old), STAIN_GREEN, amount);
-    int r = stain_channel(getr32(old), STAIN_RED, amount);
-    *p = (uint32_t)makecol32(r, g, b);
-}
-
-uint32_t *wall_row(int y) { return &wall[y * WALL_W]; }
-
 // ---- Impacts and droplets ----
 
-static const float IMPACT_SPEED_UNIT = 500.0f;    // px/s
-static const float DROPLETS_PER_IMPACT = 0.8f;    // per unit of size x speed
+static const double IMPACT_SPEED_UNIT = 500.0f;   // px/s
+static const double DROPLETS_PER_IMPACT = 0.8f;   // per unit of size x speed
 static const int DROPLETS_MAX = 16;
-static const float SPLASH_MIN_SIZE = 3.0f;
-static const float SPLASH_MIN_SPEED = 1.5f;       // in impact speed units
-static const float DROPLET_ANGLE_MIN = 0.25f;     // rad above the horizontal
-static const float DROPLET_ANGLE_MAX = 1.3f;
-static const float DROPLET_SPEED_MIN = 0.15f;     // fraction of the landing speed
-static const float DROPLET_SPEED_MAX = 0.45f;
-static const float DROPLET_SIZE_MIN = 0.3f;
-static const float DROPLET_SIZE_MAX = 1.2f;
-static const float STICKY_CHANCE = 0.45f;
-static const float BIG_DROPLET_SIZE = 0.8f;       // drawn and stained as 2x2
-static const float STAIN_BLOCK = 0.6f;
-static const float TRAIL_MIN_SPEED = 150.0f;      // px/s
+static const double SPLASH_MIN_SIZE = 3.0f;
+static const double SPLASH_MIN_SPEED = 1.5f;      // in impact speed units
+static const double DROPLET_ANGLE_MIN = 0.25f;    // rad above the horizontal
+static const double DROPLET_ANGLE_MAX = 1.3f;
+static const double DROPLET_SPEED_MIN = 0.15f;    // fraction of the landing speed
+static const double DROPLET_SPEED_MAX = 0.45f;
+static const double DROPLET_SIZE_MIN = 0.3f;
+static const double DROPLET_SIZE_MAX = 1.2f;
+static const double STICKY_CHANCE = 0.45f;
+static const double BIG_DROPLET_SIZE = 0.8f;      // drawn and stained as 2x2
+static const double STAIN_BLOCK = 0.6f;
+static const double TRAIL_MIN_SPEED = 150.0f;     // px/s
 static const double TRAIL_SPACING = 1.5;          // px
-static const float STICK_RATE = 6.0f;             // chance per second of sticking
+static const double STICK_RATE = 6.0f;            // chance per second of sticking
+static const rgb_colour DROPLET_RGB = {140, 12, 8};
 
-void spawn_splash(float x, float size, float speed) {
+static void spawn_splash(float x, float size, float speed) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
         splash_event *e = &splash_events[i];
         if (e->active) continue;
@@ -72,7 +53,7 @@ void spawn_splash(float x, float size, float speed) {
 }
 
 static int droplet_count(float size, float n) {
-    double count = (double)size * (double)n * (double)DROPLETS_PER_IMPACT;
+    double count = (double)size * (double)n * DROPLETS_PER_IMPACT;
     if (count >= (double)DROPLETS_MAX) return DROPLETS_MAX;
     if (!(count > 0.0)) return 0;
     return (int)count;
@@ -92,7 +73,7 @@ static void throw_droplet(float x, float y0, float vy) {
 }
 
 void drop_landed(float x, float y, float size, float vy) {
-    float n = (float)((double)vy / (double)IMPACT_SPEED_UNIT);
+    float n = (float)((double)vy / IMPACT_SPEED_UNIT);
     int count = droplet_count(size, n);
     pool_impulse(trunc_to_int((double)x), size, n);
     if (size >= SPLASH_MIN_SIZE && n >= SPLASH_MIN_SPEED) spawn_splash(x, size, n);
@@ -105,12 +86,12 @@ static void stain_trail(int px, int py, const body *d, float s) {
         int dx = trunc_to_int((double)d->vx / (double)s * (double)k * TRAIL_SPACING);
         int dy = trunc_to_int((double)d->vy / (double)s * (double)k * TRAIL_SPACING);
         // 0.75, 0.5 and 0.25 of the single-precision block amount; the first is just above 0.45.
-        float amount = (float)((1.0 - 0.25 * (double)k) * (double)STAIN_BLOCK);
+        float amount = (float)((1.0 - 0.25 * (double)k) * STAIN_BLOCK);
         stain_pixel(px + dx, py + dy, amount);
     }
 }
 
-void stain_droplet(const body *d) {
+static void stain_droplet(const body *d) {
     float s = (float)std::sqrt((double)d->vx * (double)d->vx + (double)d->vy * (double)d->vy);
     int m = d->size >= BIG_DROPLET_SIZE ? 2 : 1;
     int px = trunc_to_int((double)d->x);
@@ -121,12 +102,12 @@ void stain_droplet(const body *d) {
 }
 
 static bool droplet_gone(const body *d) {
-    if (d->x < 0.0f || d->x >= (float)WALL_W) return true;
+    if (d->x < 0.0f || d->x >= (float)SCREEN_W_PX) return true;
     return (double)d->y >= (double)pool_surface_y(trunc_to_int((double)d->x));
 }
 
-void droplets_update(float dt) {
-    float p = (float)((double)dt * (double)STICK_RATE);
+static void droplets_update(float dt) {
+    float p = (float)((double)dt * STICK_RATE);
     for (int i = 0; i < DROPLET_SLOTS; i++) {
         body *d = &droplets[i];
         if (!d->active) continue;
@@ -143,41 +124,32 @@ void droplets_update(float dt) {
 
 // ---- Splash events ----
 
-static const float CROWN_TIME = 0.08f;            // s
-static const float JET_PEAK_TIME = 0.125f;        // s after the crown
-static const float JET_END_TIME = 0.25f;          // s after the crown
-static const float JET_HEIGHT = 2.5f;             // px per unit of size x speed
-static const float REBOUND_SIZE = 0.45f;          // of the landed drop
-static const float REBOUND_SPEED = 0.3f;          // of the landing speed
-static const float CROWN_HEIGHT = 1.2f;           // px per unit of size x speed
-static const float CROWN_PAIR_STEP = 0.2f;        // shorter per inner pair
-static const float CROWN_SPREAD = 2.0f;           // radii
-static const float CROWN_SPREAD_BASE = 0.5f;
-static const float PI_F = 3.14159274f;
+static const double CROWN_TIME = 0.08f;           // s
+static const double JET_PEAK_TIME = 0.125f;       // s after the crown
+static const double JET_END_TIME = 0.25f;         // s after the crown
+static const double JET_HEIGHT = 2.5f;            // px per unit of size x speed
+static const double REBOUND_SIZE = 0.45f;         // of the landed drop
+static const double REBOUND_SPEED = 0.3f;         // of the landing speed
+static const double CROWN_HEIGHT = 1.2f;          // px per unit of size x speed
+static const double CROWN_PAIR_STEP = 0.2f;       // shorter per inner pair
+static const double CROWN_SPREAD = 2.0f;          // radii
+static const double CROWN_SPREAD_BASE = 0.5f;
+static const double PI_F = 3.14159274f;
 static const int CROWN_LINES = 6;
 static const int BLOB_RADIUS = 2;                 // px
 
-// Writes every page of the wall back unchanged, so that its 1.2 MB are resident from the
-// start instead of page by page as stains first reach them: memory stays flat over a run.
-static void wall_touch_pages(void) {
-    const int PIXELS_PER_PAGE = 1024;
-    volatile uint32_t *v = wall;
-    for (int i = 0; i < WALL_W * WALL_H; i += PIXELS_PER_PAGE) v[i] = v[i];
-    v[WALL_W * WALL_H - 1] = v[WALL_W * WALL_H - 1];   // the array need not start on a page
-}
-
 void splashes_init(void) {
-    droplet_colour = makecol(140, 12, 8);
-    splash_colour = makecol(130, 6, 4);
+    droplet_colour = makecol(DROPLET_RGB.r, DROPLET_RGB.g, DROPLET_RGB.b);
+    splash_colour = makecol(LIQUID_RGB.r, LIQUID_RGB.g, LIQUID_RGB.b);
     wall_touch_pages();
 }
 
 static void release_rebound(splash_event *e) {
     int sy = pool_surface_y(e->x);
-    float peak = (float)((double)e->size * (double)e->speed * (double)JET_HEIGHT);
+    float peak = (float)((double)e->size * (double)e->speed * JET_HEIGHT);
     float y = (float)((double)sy - (double)peak);
-    float vy = (float)(-(double)e->speed * (double)REBOUND_SPEED * (double)IMPACT_SPEED_UNIT);
-    float size = (float)((double)e->size * (double)REBOUND_SIZE);
+    float vy = (float)(-(double)e->speed * REBOUND_SPEED * IMPACT_SPEED_UNIT);
+    float size = (float)((double)e->size * REBOUND_SIZE);
     spawn_drop((float)e->x, y, vy, size, 0);
     pool_remove_volume(size);
     e->released = -1;
@@ -187,12 +159,12 @@ static void step_event(splash_event *e, float dt) {
     double age = (double)e->age + (double)dt;
     e->age = (float)age;
     // Taken from the unrounded sum, so t may differ in its last bit from age - 0.08.
-    float t = (float)(age - (double)CROWN_TIME);
+    float t = (float)(age - CROWN_TIME);
     if (!e->released && t >= JET_PEAK_TIME) release_rebound(e);
     if (t >= JET_END_TIME) e->active = 0;
 }
 
-void splashes_update_events(float dt) {
+static void splashes_update_events(float dt) {
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++)
         if (splash_events[i].active) step_event(&splash_events[i], dt);
 }
@@ -202,25 +174,25 @@ void splashes_update(float dt) {
     splashes_update_events(dt);
 }
 
-void draw_crown(BITMAP *bmp, const splash_event *e, int sy) {
-    float u = (float)((double)e->age / (double)CROWN_TIME);
+static void draw_crown(BITMAP *bmp, const splash_event *e, int sy) {
+    float u = (float)((double)e->age / CROWN_TIME);
     float strength = (float)((double)e->size * (double)e->speed);
-    float wave = (float)std::sin((double)PI_F * (double)u);
-    float height = (float)((double)strength * (double)CROWN_HEIGHT * (double)wave);
-    int spread = trunc_to_int((double)CROWN_SPREAD * (double)body_radius(e->size) *
-                              ((double)u + (double)CROWN_SPREAD_BASE));
+    float wave = (float)std::sin(PI_F * (double)u);
+    float height = (float)((double)strength * CROWN_HEIGHT * (double)wave);
+    int spread = trunc_to_int(CROWN_SPREAD * (double)body_radius(e->size) *
+                              ((double)u + CROWN_SPREAD_BASE));
     for (int i = 0; i < CROWN_LINES; i++) {
         int side = i % 2 == 0 ? -1 : 1;
         int pair = i / 2;
         int x0 = e->x + side * (spread + 2 - pair);
-        int len = trunc_to_int((1.0 - (double)CROWN_PAIR_STEP * pair) * (double)height);
+        int len = trunc_to_int((1.0 - CROWN_PAIR_STEP * pair) * (double)height);
         if (len > 0) line(bmp, x0, sy, x0 + (side * len) / 3, sy - len, splash_colour);
     }
 }
 
-void draw_jet(BITMAP *bmp, const splash_event *e, int sy) {
-    double phase = (double)PI_F * ((double)e->age - (double)CROWN_TIME) / (double)JET_END_TIME;
-    int h = trunc_to_int((double)e->size * (double)e->speed * (double)JET_HEIGHT * std::sin(phase));
+static void draw_jet(BITMAP *bmp, const splash_event *e, int sy) {
+    double phase = PI_F * ((double)e->age - CROWN_TIME) / JET_END_TIME;
+    int h = trunc_to_int((double)e->size * (double)e->speed * JET_HEIGHT * std::sin(phase));
     if (h <= 0) return;
     rectfill(bmp, e->x - 1, sy - h, e->x, sy, splash_colour);
     if (!e->released) draw_blob(bmp, e->x, sy - h, BLOB_RADIUS, BLOB_RADIUS, splash_colour);
@@ -245,5 +217,14 @@ void splashes_draw(BITMAP *bmp) {
         if (droplets[i].active) draw_droplet(bmp, &droplets[i]);
 }
 
-splash_event *splash_event_slot(int slot) { return &splash_events[slot]; }
-body *droplet_slot(int slot) { return &droplets[slot]; }
+const splash_event *splash_event_slot(int slot) { return &splash_events[slot]; }
+void splash_event_set(int slot, const splash_event *e) { splash_events[slot] = *e; }
+const body *droplet_slot(int slot) { return &droplets[slot]; }
+void droplet_set(int slot, const body *d) { droplets[slot] = *d; }
+
+void splashes_reset(void) {
+    std::memset(splash_events, 0, sizeof splash_events);
+    std::memset(droplets, 0, sizeof droplets);
+    splash_colour = 0;
+    droplet_colour = 0;
+}

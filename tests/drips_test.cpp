@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "allegro_env.h"
-#include "fed_draws.h"
 #include "drips.h"
+#include "drips_testing.h"
 #include "drops.h"
+#include "drops_testing.h"
+#include "fed_draws.h"
 #include "pool.h"
+#include "pool_testing.h"
+#include "random_draws_testing.h"
 
 namespace {
 
@@ -33,6 +37,19 @@ void spawn_fed_ooze(const std::vector<int> &draws) {
     feed(draws);
     spawn_ooze();
     EXPECT_EQ(draws_taken(), 5u);
+}
+
+// A source's gathered size or threshold, changed through the module's set-up.
+void set_size(const drip_source *s, float size) {
+    drip_source changed = *s;
+    changed.size = size;
+    drip_set_source((int)(s - drip_source_slot(0)), &changed);
+}
+
+void set_threshold(const drip_source *s, float threshold) {
+    drip_source changed = *s;
+    changed.threshold = threshold;
+    drip_set_source((int)(s - drip_source_slot(0)), &changed);
 }
 
 // Puts the pool's rest line at row 480 - level and computes its surface rows.
@@ -248,13 +265,14 @@ int ring_draw(void) {
 } // namespace
 
 TEST_F(drips, the_ring_of_sources_wraps_onto_the_oldest) {
+    ring_draws = 0;
     random_set_source(ring_draw);
     for (int n = 0; n < 160; n++) spawn_ooze();
     EXPECT_EQ(drip_sources_in_use(), 160);
     EXPECT_EQ(drip_source_next(), 0);
     EXPECT_EQ(drip_source_slot(159)->x, 159);
 
-    drip_source_slot(0)->size = 2.5f;
+    set_size(drip_source_slot(0), 2.5f);
     spawn_ooze();
     EXPECT_EQ(drip_sources_in_use(), 160);
     EXPECT_EQ(drip_source_next(), 1);
@@ -303,7 +321,7 @@ TEST_F(drips, a_source_close_to_the_surface_pauses_until_the_surface_falls) {
     drip_set_column(100, (float)(s - 3), 0.0f, 6);
     drips_update_columns(DT);
     ASSERT_EQ(drip_tip_y(100), s - 3);
-    drip_source *source = drip_source_slot(0);
+    const drip_source *source = drip_source_slot(0);
     feed({});
     drips_update_sources(DT);
     EXPECT_EQ(source->size, 0.0f);
@@ -402,10 +420,10 @@ void open_two_sources() {
 
 TEST_F(drips, only_the_lowest_slot_releases_in_a_tick) {
     open_two_sources();
-    drip_source *first = drip_source_slot(0);
-    drip_source *second = drip_source_slot(1);
-    first->size = 3.49f;
-    second->size = 3.49f;
+    const drip_source *first = drip_source_slot(0);
+    const drip_source *second = drip_source_slot(1);
+    set_size(first, 3.49f);
+    set_size(second, 3.49f);
 
     feed({LOWEST_DRAW, HIGHEST_DRAW, HIGHEST_DRAW}); // streak, no satellite, threshold 5
     drips_update_sources(DT);
@@ -447,9 +465,9 @@ TEST_F(drips, only_the_lowest_slot_releases_in_a_tick) {
 
 TEST_F(drips, a_sum_just_short_of_the_threshold_waits_though_it_rounds_onto_it) {
     open_two_sources();
-    drip_source *s = drip_source_slot(0);
-    s->threshold = 4.00003052f;
-    s->size = 3.98669696f; // plus 0.8 / 60 falls short of the threshold by 2.2e-8
+    const drip_source *s = drip_source_slot(0);
+    set_threshold(s, 4.00003052f);
+    set_size(s, 3.98669696f); // plus 0.8 / 60 falls short of the threshold by 2.2e-8
     feed({});
     drips_update_sources(DT);
     EXPECT_EQ(s->size, 4.00003052f);
@@ -475,12 +493,13 @@ TEST_F(drips, the_streak_and_satellite_chances) {
     for (const release_case &c : cases) {
         SCOPED_TRACE(c.streak_draw);
         drops_init();
-        for (int slot = 0; slot < DROP_SLOTS; slot++) drop_slot(slot)->active = 0;
+        const body free_drop{};
+        for (int slot = 0; slot < DROP_SLOTS; slot++) drop_set(slot, &free_drop);
         spawn_fed_ooze(ooze_draws(400, 2));
         drips_update_columns(DT);
-        drip_source *s = drip_source_slot(drip_sources_in_use() - 1);
-        s->size = s->threshold;
-        for (int k = 0; k < drip_sources_in_use() - 1; k++) drip_source_slot(k)->size = 0.0f;
+        const drip_source *s = drip_source_slot(drip_sources_in_use() - 1);
+        set_size(s, s->threshold);
+        for (int k = 0; k < drip_sources_in_use() - 1; k++) set_size(drip_source_slot(k), 0.0f);
         feed({c.streak_draw, c.satellite_draw, LOWEST_DRAW});
         drips_update_sources(DT);
         EXPECT_EQ(draws_taken(), 3u);
@@ -494,9 +513,9 @@ TEST_F(drips, the_satellite_hangs_at_a_single_precision_four_tenths_of_the_radiu
     spawn_fed_ooze(ooze_draws(100, 2, HIGHEST_DRAW, 30368));
     drips_update_columns(DT);
     ASSERT_EQ(drip_tip_y(100), 4);
-    drip_source *s = drip_source_slot(0);
+    const drip_source *s = drip_source_slot(0);
     ASSERT_EQ(s->threshold, 4.89017916f);
-    s->size = s->threshold;
+    set_size(s, s->threshold);
     feed({HIGHEST_DRAW, LOWEST_DRAW, LOWEST_DRAW}); // falling, satellite, threshold 3.5
     drips_update_sources(DT);
     EXPECT_EQ(draws_taken(), 3u);
@@ -510,8 +529,8 @@ TEST_F(drips, a_release_with_every_drop_in_use_still_resets_the_source) {
     open_two_sources();
     for (int slot = 0; slot < DROP_SLOTS; slot++) spawn_drop(1.0f, 1.0f, 0.0f, 2.0f, 0);
     ASSERT_TRUE(drop_slot(DROP_SLOTS - 1)->active);
-    drip_source *s = drip_source_slot(0);
-    s->size = 3.49f;
+    const drip_source *s = drip_source_slot(0);
+    set_size(s, 3.49f);
     feed({LOWEST_DRAW, LOWEST_DRAW, HIGHEST_DRAW});
     drips_update_sources(DT);
     EXPECT_EQ(draws_taken(), 3u);
@@ -528,9 +547,9 @@ TEST_F(drips, a_source_grows_only_while_its_column_is_ten_seconds_fresh) {
     };
     const age_case cases[] = {{10.0f, 1.0133333f}, {10.000001f, 1.0f}, {25.0f, 1.0f}};
     for (const age_case &c : cases) {
-        drip_source *s = drip_source_slot(0);
-        s->size = 1.0f;
-        drip_source_slot(1)->size = 0.0f;
+        const drip_source *s = drip_source_slot(0);
+        set_size(s, 1.0f);
+        set_size(drip_source_slot(1), 0.0f);
         drip_set_column(100, 4.0f, c.age, 6);
         feed({});
         drips_update_sources(DT);
@@ -542,8 +561,8 @@ TEST_F(drips, an_inactive_source_neither_grows_nor_draws) {
     spawn_fed_ooze(ooze_draws(100, 2));
     drip_set_column(100, 1.5f, 0.0f, 6); // tip at row 1
     drips_update_columns(DT);
-    drip_source *s = drip_source_slot(0);
-    s->size = 3.0f;
+    const drip_source *s = drip_source_slot(0);
+    set_size(s, 3.0f);
     feed({});
     drips_update_sources(DT);
     EXPECT_EQ(s->size, 3.0f);
@@ -591,9 +610,9 @@ TEST_F(drips, forming_drops_hang_on_their_strings) {
     drips_update_columns(DT);
     ASSERT_EQ(drip_tip_y(100), 4);
     for (const draw_case &c : cases) {
-        drip_source *s = drip_source_slot(0);
-        s->size = c.size;
-        s->threshold = c.threshold;
+        const drip_source *s = drip_source_slot(0);
+        set_size(s, c.size);
+        set_threshold(s, c.threshold);
         BITMAP *bmp = make_test_bitmap(640, 32);
         ASSERT_NE(bmp, nullptr);
         drips_draw(bmp);
@@ -605,9 +624,9 @@ TEST_F(drips, forming_drops_hang_on_their_strings) {
 TEST_F(drips, the_full_drop_has_its_highlight_up_left_and_a_held_drop_is_still_drawn) {
     spawn_fed_ooze(ooze_draws(100, 2));
     drips_update_columns(DT);
-    drip_source *s = drip_source_slot(0);
-    s->size = 4.0f;
-    s->threshold = 4.0f;
+    const drip_source *s = drip_source_slot(0);
+    set_size(s, 4.0f);
+    set_threshold(s, 4.0f);
     drip_set_column(100, 4.0f, 30.0f, 6); // too old to grow, still drawn
     BITMAP *bmp = make_test_bitmap(640, 32);
     ASSERT_NE(bmp, nullptr);
@@ -625,10 +644,10 @@ TEST_F(drips, a_later_source_on_the_same_column_draws_over_an_earlier_one) {
     spawn_fed_ooze(ooze_draws(100, 2, LOWEST_DRAW));
     drips_update_columns(DT);
     ASSERT_EQ(drip_tip_y(100), 5);
-    drip_source_slot(0)->size = 4.0f;
-    drip_source_slot(0)->threshold = 4.0f;
-    drip_source_slot(1)->size = 1.0f;
-    drip_source_slot(1)->threshold = 4.0f;
+    set_size(drip_source_slot(0), 4.0f);
+    set_threshold(drip_source_slot(0), 4.0f);
+    set_size(drip_source_slot(1), 1.0f);
+    set_threshold(drip_source_slot(1), 4.0f);
     BITMAP *bmp = make_test_bitmap(640, 32);
     ASSERT_NE(bmp, nullptr);
     drips_draw(bmp);

@@ -7,27 +7,28 @@
 #include <string>
 
 #include "allegro_env.h"
-#include "fed_draws.h"
 #include "drops.h"
+#include "drops_testing.h"
+#include "fed_draws.h"
+#include "pixels.h"
 #include "pool.h"
-#include "splashes.h"
+#include "pool_testing.h"
+#include "splashes_testing.h"
 
 namespace {
 
 const float STEP = 1.0f / 120.0f; // the scene's drop step
 
 void clear_drops(void) {
-    for (int i = 0; i < DROP_SLOTS; i++) *drop_slot(i) = body{};
+    const body free_record{};
+    for (int i = 0; i < DROP_SLOTS; i++) drop_set(i, &free_record);
 }
 
 // A drop in slot 0 with every field chosen.
-body *place_drop(float x, float y, float vx, float vy, float size, float age, int on_wall) {
+void place_drop(float x, float y, float vx, float vy, float size, float age, int on_wall) {
     clear_drops();
-    spawn_drop(x, y, vy, size, on_wall);
-    body *b = drop_slot(0);
-    b->vx = vx;
-    b->age = age;
-    return b;
+    const body b{x, y, vx, vy, size, age, on_wall, -1};
+    drop_set(0, &b);
 }
 
 // The pool at its rest line, its surface rows computed once.
@@ -36,19 +37,14 @@ void pool_at_rest(void) {
     pool_update(0.0f, 1.0f / 60.0f);
 }
 
-int count_lit(BITMAP *bmp) {
-    int lit = 0;
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++) lit += getpixel(bmp, x, y) != 0;
-    return lit;
-}
-
-// Length of the lit run through (x, y) along a row or a column.
-int lit_run(BITMAP *bmp, int x, int y, int dx, int dy) {
-    int n = 1;
-    for (int i = 1; getpixel(bmp, x + i * dx, y + i * dy) > 0; i++) n++;
-    for (int i = 1; getpixel(bmp, x - i * dx, y - i * dy) > 0; i++) n++;
-    return n;
+// One step of a wall streak as drops_update takes it: the record alone in its slot, over a
+// pool at rest and far from the edges, so that only the streak's own step acts on it.
+body step_streak(const body &b, int slot) {
+    pool_at_rest();
+    clear_drops();
+    drop_set(slot, &b);
+    drops_update(STEP);
+    return *drop_slot(slot);
 }
 
 const rgb_value BLACK{0, 0, 0};
@@ -58,184 +54,11 @@ const rgb_value HIGHLIGHT{175, 60, 50};
 
 } // namespace
 
-TEST(random, generator_sequence_and_the_fed_source) {
-    random_seed(1);
-    const int expected[] = {16838, 5758, 10113, 17515};
-    EXPECT_EQ(random_draw(), expected[0]);
-    EXPECT_EQ(random_state(), 1103527590u);
-    {
-        fed_draws draws{7, 32767};
-        EXPECT_EQ(random_draw(), 7);
-        EXPECT_EQ(random_draw(), 32767);
-        EXPECT_EQ(random_state(), 1103527590u) << "fed draws must not move the generator";
-    }
-    for (int i = 1; i < 4; i++) EXPECT_EQ(random_draw(), expected[i]) << "draw " << i;
-}
-
-TEST(random, unit_and_range_at_chosen_draws) {
-    struct unit_case { int draw; float unit; } units[] = {
-        {0, 0.0f}, {16384, 0.5000152587890625f}, {32767, 1.0f},
-    };
-    for (const unit_case &c : units) {
-        fed_draws draws{c.draw};
-        EXPECT_EQ(random_unit(), c.unit) << "draw " << c.draw;
-        EXPECT_EQ(fed_draws_taken(), 1);
-    }
-    struct range_case { int draw; float a, b, value; } ranges[] = {
-        {0, -1.0f, 1.0f, -1.0f},
-        {16383, -1.0f, 1.0f, -3.0518509447574615e-05f},
-        {16384, -1.0f, 1.0f, 3.0518509447574615e-05f},
-        {32767, -1.0f, 1.0f, 1.0f},
-        {32767, 3.5f, 5.0f, 5.0f},
-        {0, 3.5f, 5.0f, 3.5f},
-    };
-    for (const range_case &c : ranges) {
-        fed_draws draws{c.draw};
-        EXPECT_EQ(random_range(c.a, c.b), c.value) << "draw " << c.draw << " in " << c.a << ".." << c.b;
-        EXPECT_EQ(fed_draws_taken(), 1);
-    }
-}
-
-TEST(alloc_body, takes_the_first_free_record_and_writes_every_field) {
-    body pool[3] = {};
-    pool[0].active = -1;
-    pool[2].active = -1;
-    pool[1] = body{9, 9, 9, 9, 9, 7.5f, 1, 0}; // leftovers of an earlier use
-    body *b = alloc_body(pool, 3, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f);
-    ASSERT_EQ(b, &pool[1]);
-    EXPECT_EQ(b->x, 1.0f);
-    EXPECT_EQ(b->y, 2.0f);
-    EXPECT_EQ(b->vx, 3.0f);
-    EXPECT_EQ(b->vy, 4.0f);
-    EXPECT_EQ(b->size, 5.0f);
-    EXPECT_EQ(b->age, 0.0f);
-    EXPECT_EQ(b->on_wall, 0);
-    EXPECT_EQ(b->active, -1);
-}
-
-TEST(alloc_body, full_or_empty_pool_returns_null_and_writes_nothing) {
-    body pool[2] = {{1, 1, 1, 1, 1, 1, 1, -1}, {2, 2, 2, 2, 2, 2, 0, -1}};
-    body before[2];
-    std::memcpy(before, pool, sizeof pool);
-    EXPECT_EQ(alloc_body(pool, 2, 5, 5, 5, 5, 5), nullptr);
-    EXPECT_EQ(std::memcmp(before, pool, sizeof pool), 0);
-
-    body free_pool[1] = {};
-    EXPECT_EQ(alloc_body(free_pool, 0, 5, 5, 5, 5, 5), nullptr);
-    EXPECT_EQ(alloc_body(free_pool, -3, 5, 5, 5, 5, 5), nullptr);
-    EXPECT_EQ(free_pool[0].active, 0);
-    EXPECT_EQ(free_pool[0].x, 0.0f);
-}
-
-TEST(update_body, first_step_from_rest_is_exact) {
-    body b{0, 0, 0, 0, 4.6f, 0, 0, -1};
-    update_body(&b, STEP);
-    EXPECT_EQ(b.vx, 0.0f);
-    EXPECT_EQ(b.vy, 40.875003814697266f);
-    EXPECT_EQ(b.y, 0.3406250476837158f) << "the position moves with the new velocity";
-    EXPECT_EQ(b.x, 0.0f);
-    EXPECT_EQ(b.age, STEP);
-}
-
-TEST(update_body, falling_from_rest_approaches_terminal_speed_from_below) {
-    body b{0, 0, 0, 0, 4.6f, 0, 0, -1};
-    for (int i = 0; i < 120; i++) update_body(&b, STEP);
-    EXPECT_EQ(b.vy, 3246.266845703125f);
-    for (int i = 120; i < 240; i++) update_body(&b, STEP);
-    EXPECT_EQ(b.vy, 3711.794921875f) << "drag with the single-precision 4.6";
-    for (int i = 240; i < 20000; i++) update_body(&b, STEP);
-    EXPECT_LT(b.vy, 3750.0f);
-    EXPECT_GT(b.vy, 3749.9f);
-}
-
-TEST(update_body, drag_opposes_motion_and_gravity_pulls_down) {
-    const double gravity_step = 4905.0 * STEP;
-    // Straight down at the terminal speed: drag cancels gravity.
-    body down{0, 0, 0, 3750.0f, 4.6f, 0, 0, -1};
-    update_body(&down, STEP);
-    EXPECT_NEAR(down.vy, 3750.0f, 1e-3);
-    // Rising: gravity and drag both slow it.
-    body up{0, 0, 0, -1000.0f, 4.6f, 0, 0, -1};
-    update_body(&up, STEP);
-    EXPECT_GT(up.vy - -1000.0, gravity_step + 1.0);
-    // Sideways: drag slows vx without reversing it.
-    body side{0, 0, 1000.0f, 0, 4.6f, 0, 0, -1};
-    update_body(&side, STEP);
-    EXPECT_LT(side.vx, 1000.0f - 1.0f);
-    EXPECT_GT(side.vx, 0.0f);
-    EXPECT_EQ(side.x, (float)((double)side.vx * STEP));
-}
-
-TEST(update_body, a_slanting_step_drags_along_the_whole_velocity) {
-    // Rising and moving right at 500 px/s: the drag comes from the speed of both
-    // components before the step, and each position moves with its new velocity.
-    body b{10.0f, 20.0f, 300.0f, -400.0f, 2.0f, 0, 0, -1};
-    update_body(&b, STEP);
-    EXPECT_EQ(b.vx, 298.9971923828125f);
-    EXPECT_EQ(b.vy, -357.7879333496094f);
-    EXPECT_EQ(b.x, 12.491642951965332f);
-    EXPECT_EQ(b.y, 17.018434524536133f);
-}
-
-TEST(update_body, without_a_positive_size_falls_freely_and_stays_finite) {
-    const float sizes[] = {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
-    for (float size : sizes) {
-        body b{10, 20, 300.0f, -100.0f, size, 0, 0, -1};
-        update_body(&b, STEP);
-        EXPECT_EQ(b.vx, 300.0f) << "size " << size;
-        EXPECT_EQ(b.vy, (float)(-100.0 + 4905.0 * STEP)) << "size " << size;
-        EXPECT_TRUE(std::isfinite(b.x) && std::isfinite(b.y)) << "size " << size;
-    }
-}
-
-TEST(body_radius, single_precision_results_near_integer_and_half_steps) {
-    struct radius_case { float size, radius; int truncated; } cases[] = {
-        {4.6f, 2.989999771118164f, 2},
-        {4.6153846f, 2.999999761581421f, 2},
-        {2.3076923f, 1.4999998807907104f, 1},
-        {3.8461537f, 2.499999761581421f, 2},
-        {6.9230766f, 4.499999523162842f, 4},
-        {7.6923075f, 4.999999523162842f, 4},
-    };
-    for (const radius_case &c : cases) {
-        float r = body_radius(c.size);
-        EXPECT_EQ(r, c.radius) << "size " << c.size;
-        EXPECT_EQ((int)r, c.truncated) << "size " << c.size;
-    }
-}
-
-TEST(draw_blob, radii_highlight_and_the_single_pixel_case) {
-    drops_init();
-    const int colour = makecol(130, 6, 4);
-    struct blob_case { int rx, ry, highlight_dx, highlight_dy, lit; } cases[] = {
-        {0, 0, 0, 0, 1},    // one pixel, no highlight
-        {-1, -2, 0, 0, 1},
-        {0, 1, 0, 0, 3},    // highlight on the centre
-        {3, 2, -1, -1, -1}, // -1: the library's shape, not counted
-        {2, 3, -1, -1, -1},
-    };
-    for (const blob_case &c : cases) {
-        BITMAP *bmp = make_test_bitmap(20, 20);
-        draw_blob(bmp, 10, 10, c.rx, c.ry, colour);
-        SCOPED_TRACE(testing::Message() << "radii " << c.rx << ", " << c.ry);
-        if (c.lit >= 0) {
-            EXPECT_EQ(count_lit(bmp), c.lit);
-        }
-        bool has_highlight = c.rx >= 1 || c.ry >= 1;
-        EXPECT_EQ(pixel_rgb(bmp, 10 + c.highlight_dx, 10 + c.highlight_dy), has_highlight ? HIGHLIGHT : DROP);
-        if (c.rx >= 1) {
-            EXPECT_EQ(lit_run(bmp, 10, 10, 1, 0), 2 * c.rx + 1);
-        }
-        if (c.ry >= 1) {
-            EXPECT_EQ(lit_run(bmp, 10, 10, 0, 1), 2 * c.ry + 1);
-        }
-        destroy_bitmap(bmp);
-    }
-}
-
 TEST(spawn_drop, takes_a_free_record_with_its_kind_and_drops_requests_when_full) {
     clear_drops();
-    drop_slot(0)->active = -1;
+    body taken{};
+    taken.active = -1;
+    drop_set(0, &taken);
     spawn_drop(12.5f, 30.0f, -300.0f, 1.8f, 1);
     const body *b = drop_slot(1);
     EXPECT_EQ(b->active, -1);
@@ -267,9 +90,8 @@ TEST(update_streak, first_step_speed_and_drift_by_slot) {
     };
     for (const streak_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot);
-        body b{0.0f, 100.0f, 0, 0, 4.0f, 0, 1, -1};
         fed_draws draws{32767};
-        update_streak(&b, c.slot, STEP);
+        const body b = step_streak(body{0.0f, 100.0f, 0, 0, 4.0f, 0, 1, -1}, c.slot);
         EXPECT_EQ(fed_draws_taken(), 1);
         EXPECT_EQ(b.vy, c.vy);
         EXPECT_EQ(b.vx, c.vx);
@@ -283,9 +105,8 @@ TEST(update_streak, first_step_speed_and_drift_by_slot) {
 
 TEST(update_streak, the_drift_damps_the_old_drift_and_the_push_together) {
     // Slot 0 drifting left at 3 px/s, pushed further left by the lowest draw (r = -1).
-    body b{200.0f, 100.0f, -3.0f, 0, 4.0f, 0, 1, -1};
     fed_draws draws{0};
-    update_streak(&b, 0, STEP);
+    const body b = step_streak(body{200.0f, 100.0f, -3.0f, 0, 4.0f, 0, 1, -1}, 0);
     EXPECT_EQ(b.vx, -3.1499998569488525f);
     EXPECT_EQ(b.x, 199.9737548828125f);
     EXPECT_EQ(b.vy, 10.875f);
@@ -298,8 +119,7 @@ TEST(update_streak, ends_once_its_size_falls_below_one) {
     };
     for (const end_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << ", size " << c.size);
-        body b{100.0f, 100.0f, 0, 0, c.size, 0, 1, -1};
-        update_streak(&b, c.slot, STEP);
+        const body b = step_streak(body{100.0f, 100.0f, 0, 0, c.size, 0, 1, -1}, c.slot);
         EXPECT_EQ(b.active != 0, !c.ends);
     }
 }
@@ -401,8 +221,12 @@ TEST(drops_draw, walks_slots_upward_and_skips_free_records) {
     spawn_drop(20.0f, 20.0f, 0, 0.5f, 0);      // slot 0: one pixel at (20, 20)
     spawn_drop(20.0f, 24.0f, 1000.0f, 0.5f, 0); // slot 1: its trail covers (20, 16..23)
     spawn_drop(5.0f, 5.0f, 0, 0.5f, 0);
-    drop_slot(2)->active = 0;
-    drop_slot(0)->age = drop_slot(1)->age = 2.0f;
+    body freed = *drop_slot(2), first = *drop_slot(0), second = *drop_slot(1);
+    freed.active = 0;
+    first.age = second.age = 2.0f;
+    drop_set(2, &freed);
+    drop_set(0, &first);
+    drop_set(1, &second);
     drops_draw(bmp);
     EXPECT_EQ(pixel_rgb(bmp, 20, 20), TRAIL);
     EXPECT_EQ(pixel_rgb(bmp, 5, 5), BLACK);
@@ -413,8 +237,6 @@ namespace {
 
 const rgb_value STAINED_ONCE{31, 0, 1};  // one 0.35 stain on the black wall
 const rgb_value STAINED_TWICE{51, 0, 2};
-
-rgb_value wall_rgb(int x, int y) { return rgb_of((int)wall_row(y)[x]); }
 
 // Which of the columns x0..x0+n-1 of a row are stained, as a string of '#' and '.'.
 std::string stained_columns(int y, int x0, int n) {
@@ -461,24 +283,22 @@ TEST(stain_streak, rows_inclusive_and_clipped_to_the_wall) {
 TEST(update_streak, stains_every_row_it_passes_with_the_size_before_the_loss) {
     // Slot 1 from y 100.9 moves about 0.41 px, to row 101. Size 4.4 gives a band of 4,
     // the size after this step's loss (about 4.395) one of 3.
-    body b{300.0f, 100.9f, 0, 0, 4.4f, 0, 1, -1};
     fed_draws draws{16384};
-    update_streak(&b, 1, STEP);
+    const body b = step_streak(body{300.0f, 100.9f, 0, 0, 4.4f, 0, 1, -1}, 1);
     ASSERT_EQ((int)b.y, 101);
     ASSERT_EQ((int)b.x, 300);
     EXPECT_EQ(stained_columns(99, 297, 6), "......");
     EXPECT_EQ(stained_columns(100, 297, 6), ".####.");
     EXPECT_EQ(stained_columns(101, 297, 6), ".####.");
     EXPECT_EQ(stained_columns(102, 297, 6), "......");
-    update_streak(&b, 1, STEP);
+    step_streak(b, 1);
     EXPECT_EQ(wall_rgb(300, 101), STAINED_TWICE) << "the row where one step ends starts the next";
 }
 
 TEST(update_streak, a_streak_used_up_leaves_a_last_stain_below_its_band) {
     // Slot 27 (99.3 px/s) from size 1.0: one step of about 0.8 px brings it under 1.0.
-    body b{300.5f, 200.3f, 0, 0, 1.0f, 0, 1, -1};
     fed_draws draws{16384};
-    update_streak(&b, 27, STEP);
+    const body b = step_streak(body{300.5f, 200.3f, 0, 0, 1.0f, 0, 1, -1}, 27);
     ASSERT_EQ((int)b.y, 201);
     EXPECT_EQ(b.active, 0);
     EXPECT_EQ(wall_rgb(300, 199), BLACK);

@@ -9,6 +9,7 @@
 
 #include "allegro_env.h"
 #include "frame_loop.h"
+#include "frame_loop_testing.h"
 
 namespace {
 

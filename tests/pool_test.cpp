@@ -7,6 +7,7 @@
 
 #include "allegro_env.h"
 #include "pool.h"
+#include "pool_testing.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(pool_depth_colour, shades_darken_with_depth_and_stop_at_63) {
     }
 }
 
-// ---- Wave sub-steps ----
+// ---- Wave sub-steps, taken through pool_update: its rows read the waves and leave them alone ----
 
 TEST(pool_step_waves, one_sub_step_from_a_single_disturbance) {
     pool_init();
@@ -118,7 +119,7 @@ TEST(pool_step_waves, one_sub_step_from_a_single_disturbance) {
         SCOPED_TRACE(c.name);
         calm_pool();
         for (const column_wave &w : c.before) pool_set_wave(w.x, w.height, w.velocity);
-        pool_step_waves(TICK_S);
+        pool_update(0.0f, TICK_S);
         expect_waves(c.after);
     }
 }
@@ -129,7 +130,7 @@ TEST(pool_step_waves, velocities_use_the_heights_from_before_the_sub_step) {
     // Column 1 must see column 0's old height 1, not its new one.
     pool_set_wave(0, 1.0f, 0.0f);
     pool_set_wave(1, 1.0f, 0.0f);
-    pool_step_waves(TICK_S);
+    pool_update(0.0f, TICK_S);
     // Column 0: L = R = 1, h = 1: 0.97 * (-0.02).  Column 1: L = 1, R = 0.
     EXPECT_EQ(pool_wave_velocity(0), -0.01940000057220459f);
     EXPECT_EQ(pool_wave_velocity(1), -0.31040000915527344f);
@@ -140,14 +141,14 @@ TEST(pool_step_waves, a_tick_of_one_sixtieth_runs_exactly_one_sub_step) {
     pool_init();
     calm_pool();
     pool_set_wave(100, 1.0f, 0.0f);
-    pool_step_waves(TICK_S);
+    pool_update(0.0f, TICK_S);
     EXPECT_EQ(pool_wave_height(100), 0.3985999822616577f);
     EXPECT_EQ(pool_sub_steps_due(), 0.0f);
 
     // 1/60 * 60 is a little over 1 in double; only a float accumulator drops the excess.
     calm_pool();
     for (int tick = 0; tick < 20000; tick++) {
-        pool_step_waves(TICK_S);
+        pool_update(0.0f, TICK_S);
         ASSERT_EQ(pool_sub_steps_due(), 0.0f) << "tick " << tick;
     }
 }
@@ -156,10 +157,10 @@ TEST(pool_step_waves, a_half_tick_steps_on_every_second_call) {
     pool_init();
     calm_pool();
     pool_set_wave(100, 1.0f, 0.0f);
-    pool_step_waves(HALF_TICK_S);
+    pool_update(0.0f, HALF_TICK_S);
     EXPECT_EQ(pool_sub_steps_due(), 0.5f);
     expect_waves({{100, 1.0f, 0.0f}});
-    pool_step_waves(HALF_TICK_S);
+    pool_update(0.0f, HALF_TICK_S);
     EXPECT_EQ(pool_sub_steps_due(), 0.0f);
     EXPECT_EQ(pool_wave_height(100), 0.3985999822616577f);
 }
@@ -169,17 +170,17 @@ TEST(pool_step_waves, steps_that_no_tick_produces_stay_bounded) {
     calm_pool();
     pool_set_wave(100, 1.0f, 0.0f);
     // Neither poisons the accumulator nor touches the waves.
-    pool_step_waves(NOT_A_NUMBER);
-    pool_step_waves(INF);
-    pool_step_waves(-INF);
+    pool_update(0.0f, NOT_A_NUMBER);
+    pool_update(0.0f, INF);
+    pool_update(0.0f, -INF);
     EXPECT_EQ(pool_sub_steps_due(), 0.0f);
     expect_waves({{100, 1.0f, 0.0f}});
 
     // A float accumulator of 2^24 or more would never count down: the backlog is capped.
-    pool_step_waves(1e30f);
+    pool_update(0.0f, 1e30f);
     EXPECT_EQ(pool_sub_steps_due(), 0.0f);
-    pool_step_waves(-1e30f);
-    pool_step_waves(2.0f); // 120 sub-steps due, but the -60 floor leaves 60 of them
+    pool_update(0.0f, -1e30f);
+    pool_update(0.0f, 2.0f); // 120 sub-steps due, but the -60 floor leaves 60 of them
     EXPECT_EQ(pool_sub_steps_due(), 0.0f);
     EXPECT_LE(std::fabs(pool_wave_height(100)), 10.0f);
 }
@@ -192,8 +193,7 @@ TEST(pool_init, fills_the_tables_and_resets_nothing) {
 
     pool_set_level(5.25f);
     pool_set_wave(10, 2.5f, -1.5f);
-    pool_step_waves(HALF_TICK_S);
-    pool_update(0.0f, 0.0f);
+    pool_update(0.0f, HALF_TICK_S);
     const int row = pool_surface_y(10);
     pool_init();
     EXPECT_EQ(pool_level(), 5.25f);
@@ -267,6 +267,27 @@ TEST(pool_update, wave_and_level_each_truncate_toward_zero) {
         {488.0f, -10.0f, -18},   {1.5f, -0.5f, 479},       {0.75f, -0.75f, 480},
     };
     for (const row_case &c : cases) {
+        calm_pool();
+        pool_set_level(c.level);
+        pool_set_wave(0, c.height, 0.0f);
+        pool_update(0.0f, 0.0f);
+        EXPECT_EQ(pool_surface_y(0), c.row) << "level " << c.level << ", height " << c.height;
+    }
+}
+
+// Levels and heights that only a set-up reaches saturate as every conversion does, so a
+// surface row, and what is drawn from it, stays far inside int range.
+TEST(pool_update, rows_from_levels_no_drop_reaches_saturate) {
+    pool_init();
+    const int far = 1 << 28;
+    struct far_case {
+        float level, height;
+        int row;
+    } cases[] = {
+        {1e30f, 0.0f, 480 - far},  {-1e30f, 0.0f, 480 + far}, {NOT_A_NUMBER, 0.0f, 480},
+        {0.0f, INF, 480 + far},    {0.0f, -INF, 480 - far},   {1e30f, -INF, 480 - 2 * far},
+    };
+    for (const far_case &c : cases) {
         calm_pool();
         pool_set_level(c.level);
         pool_set_wave(0, c.height, 0.0f);
@@ -463,7 +484,7 @@ TEST(pool_impulse, adds_to_the_velocity_and_moves_heights_at_the_next_sub_step) 
     pool_impulse(300, 4.0f, 7.0f);
     EXPECT_EQ(pool_wave_velocity(300), 6.600000381469727f);
     EXPECT_EQ(pool_wave_height(300), 0.0f);
-    pool_step_waves(TICK_S);
+    pool_update(0.0f, TICK_S);
     EXPECT_GT(pool_wave_height(300), 0.0f) << "pushed down";
 }
 

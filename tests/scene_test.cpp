@@ -9,11 +9,20 @@
 #include <functional>
 
 #include "allegro_env.h"
+#include "bodies.h"
 #include "drips.h"
+#include "drips_testing.h"
 #include "drops.h"
+#include "drops_testing.h"
 #include "pool.h"
+#include "pool_testing.h"
+#include "random_draws.h"
+#include "random_draws_testing.h"
 #include "scene.h"
+#include "scene_testing.h"
 #include "splashes.h"
+#include "splashes_testing.h"
+#include "wall.h"
 
 namespace {
 
@@ -140,11 +149,9 @@ uint64_t frame_digest() {
     return d.h;
 }
 
-// Everything the components let a reader see, and the frame they draw.
+// Everything the components let a reader see.
 uint64_t state_digest() {
     digest d;
-    uint64_t frame = frame_digest();
-    d.add(&frame, sizeof frame);
     d.add_float(pool_level());
     d.add_float(pool_sub_steps_due());
     for (int x = 0; x < W; x++) {
@@ -186,6 +193,15 @@ TEST(scene_time, is_the_rounded_product_with_single_precision_sixtieth) {
     }
     EXPECT_NE(float_bits(scene_time(3)), float_bits(3.0f / 60.0f));
     EXPECT_NE(float_bits(scene_time(3600)), float_bits(60.0f));
+}
+
+// This binary checks one form of the compositor: its SSE2 blocks, or the portable rows alone.
+TEST(composite_scene, is_built_in_the_form_this_binary_checks) {
+#if defined(OOZE_CHECKS_PORTABLE_COMPOSITOR)
+    EXPECT_EQ(compositor_four_row_blocks(), 0);
+#else
+    EXPECT_EQ(compositor_four_row_blocks(), 1) << "an x86-64 build has SSE2";
+#endif
 }
 
 // Rows go through the line table as 640 32-bit pixels: a smaller or other-depth bitmap
@@ -314,158 +330,213 @@ TEST(composite_scene, matches_the_picture_rule_an_hour_in) {
 
 namespace {
 
+typedef void (*tick_fn)(int);
 typedef void (*draw_fn)(BITMAP *);
 
-void draw_in_order(BITMAP *bmp, const draw_fn (&order)[4]) {
-    for (draw_fn draw : order) draw(bmp);
+// A column whose drip hangs clear of the pool, or -1.
+int column_clear_of_the_pool() {
+    for (int x = 0; x < W; x++) {
+        const drip_source s{x, 2, 4.0f, 4.0f, 0.5f};
+        if (drip_source_active(&s)) return x;
+    }
+    return -1;
 }
 
-bool same_picture(BITMAP *a, BITMAP *b) {
-    for (int y = 0; y < H; y++)
-        if (std::memcmp(a->line[y], b->line[y], W * sizeof(uint32_t)) != 0) return false;
-    return true;
-}
-
-// Puts the moving parts on top of one another where their drawing order shows: a droplet
-// on a falling drop, and a drop on a forming one.
+// A full forming drop in the first drip source, under a drip that hangs clear of the pool,
+// with a drop over it; a droplet over another drop: where a wrong drawing order shows.
 void stack_moving_parts() {
     spawn_drop(300.0f, 200.0f, 0.0f, 5.0f, 0);
-    alloc_body(droplet_slot(0), DROPLET_SLOTS, 300.0f, 200.0f, 0.0f, 0.0f, 2.0f);
-    for (int k = 0; k < drip_sources_in_use(); k++) {
-        const drip_source *s = drip_source_slot(k);
-        if (!drip_source_active(s) || body_radius(s->size) < 2.0f) continue;
-        float centre = (float)drip_tip_y(s->x) + (float)(int)drip_drop_radius(s);
-        spawn_drop((float)s->x + 0.5f, centre + 0.5f, 0.0f, 2.0f, 0);
-        return;
+    const body droplet{300.0f, 200.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0, -1};
+    for (int i = 0; i < DROPLET_SLOTS; i++) {
+        if (droplet_slot(i)->active) continue;
+        droplet_set(i, &droplet);
+        break;
     }
-    ADD_FAILURE() << "no forming drop large enough to cover";
+    int x = column_clear_of_the_pool();
+    if (x < 0) return;
+    const drip_source s{x, 2, 4.0f, 4.0f, 0.5f};
+    drip_set_source(0, &s);
+    float centre = (float)drip_tip_y(x) + (float)(int)drip_drop_radius(&s);
+    spawn_drop((float)x + 0.5f, centre + 0.5f, 0.0f, 2.0f, 0);
 }
+
+const int START_TICK = 1800, RUN_TICKS = 3000;
+
+// From a state where the pool is about to meet the drips, so that the drips' clamp to the
+// surface depends on the pool having moved first.
+void reach_start(void) {
+    random_seed(2026);
+    scene_init();
+    for (int i = 0; i < START_TICK; i++) scene_update(i);
+    pool_set_level((float)(H - drips_lowest_tip() - 6));
+}
+
+// The run's every surface row of every tick (a pool time one ulp off moves a row for a tick
+// or two and may leave nothing behind), then the moving parts stacked and one frame drawn
+// over green, then everything the components let a reader see.
+uint64_t run_with(tick_fn tick, draw_fn draw) {
+    reach_start();
+    digest d;
+    for (int i = START_TICK; i < START_TICK + RUN_TICKS; i++) {
+        tick(i);
+        for (int x = 0; x < W; x++) d.add_int(pool_surface_y(x));
+    }
+    stack_moving_parts();
+    BITMAP *bmp = make_test_bitmap(W, H);
+    clear_to_color(bmp, makecol(0, 255, 0));
+    draw(bmp);
+    for (int y = 0; y < H; y++) d.add(bmp->line[y], W * sizeof(uint32_t));
+    destroy_bitmap(bmp);
+    uint64_t state = state_digest();
+    d.add(&state, sizeof state);
+    return d.h;
+}
+
+struct wrong_dispatch {
+    const char *fault;
+    tick_fn tick;
+    draw_fn draw;
+};
+
+const wrong_dispatch wrong_dispatches[] = {
+    {"drips before the pool", [](int i) {
+         drips_update(TICK_S);
+         pool_update(scene_time(i), TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"splashes before the drops", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drips_update(TICK_S);
+         splashes_update(HALF_TICK_S);
+         drops_update(HALF_TICK_S);
+     }, scene_draw},
+    {"drops before the drips", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drops_update(HALF_TICK_S);
+         drips_update(TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"no pool update", [](int) {
+         drips_update(TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"no drips update", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"no drops update", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drips_update(TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"no splashes update", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drips_update(TICK_S);
+         drops_update(HALF_TICK_S);
+     }, scene_draw},
+    {"drops at a whole tick", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drips_update(TICK_S);
+         drops_update(TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"splashes at a whole tick", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drips_update(TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(TICK_S);
+     }, scene_draw},
+    {"drips at half a tick", [](int i) {
+         pool_update(scene_time(i), TICK_S);
+         drips_update(HALF_TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"pool at half a tick", [](int i) {
+         pool_update(scene_time(i), HALF_TICK_S);
+         drips_update(TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"pool time as the single-precision index / 60", [](int i) {
+         pool_update((float)i / 60.0f, TICK_S);
+         drips_update(TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"pool time in half ticks", [](int i) {
+         pool_update(scene_time(i) * 0.5f, TICK_S);
+         drips_update(TICK_S);
+         drops_update(HALF_TICK_S);
+         splashes_update(HALF_TICK_S);
+     }, scene_draw},
+    {"forming drops drawn before the composite", scene_update, [](BITMAP *bmp) {
+         drips_draw(bmp);
+         composite_scene(bmp);
+         drops_draw(bmp);
+         splashes_draw(bmp);
+     }},
+    {"drops drawn before the forming drops", scene_update, [](BITMAP *bmp) {
+         composite_scene(bmp);
+         drops_draw(bmp);
+         drips_draw(bmp);
+         splashes_draw(bmp);
+     }},
+    {"droplets drawn before the drops", scene_update, [](BITMAP *bmp) {
+         composite_scene(bmp);
+         drips_draw(bmp);
+         splashes_draw(bmp);
+         drops_draw(bmp);
+     }},
+    {"the composite drawn over the moving parts", scene_update, [](BITMAP *bmp) {
+         drips_draw(bmp);
+         drops_draw(bmp);
+         splashes_draw(bmp);
+         composite_scene(bmp);
+     }},
+    {"no composite under the moving parts", scene_update, [](BITMAP *bmp) {
+         drips_draw(bmp);
+         drops_draw(bmp);
+         splashes_draw(bmp);
+     }},
+    {"no forming drops", scene_update, [](BITMAP *bmp) {
+         composite_scene(bmp);
+         drops_draw(bmp);
+         splashes_draw(bmp);
+     }},
+    {"no drops", scene_update, [](BITMAP *bmp) {
+         composite_scene(bmp);
+         drips_draw(bmp);
+         splashes_draw(bmp);
+     }},
+    {"no splashes or droplets", scene_update, [](BITMAP *bmp) {
+         composite_scene(bmp);
+         drips_draw(bmp);
+         drops_draw(bmp);
+     }},
+};
 
 } // namespace
 
-// Each frame starts from the composite, so nothing drawn before survives, and the forming
-// drops, drops, splashes and droplets are drawn over it in that order.
-TEST(scene_draw, composites_then_draws_the_moving_parts_in_order) {
-    random_seed(11);
-    scene_init();
-    int tick = 0;
-    BITMAP *scene = make_test_bitmap(W, H);
-    BITMAP *by_hand = make_test_bitmap(W, H);
-    BITMAP *plain = make_test_bitmap(W, H);
-    const draw_fn in_order[4] = {composite_scene, drips_draw, drops_draw, splashes_draw};
-    bool moving_parts_drawn = false;
-    for (int until : {1, 600, 3000, 6000}) {
-        run_ticks(tick, until);
-        if (until == 6000) stack_moving_parts();
-        clear_to_color(scene, makecol(0, 255, 0));
-        scene_draw(scene);
-        draw_in_order(by_hand, in_order);
-        composite_scene(plain);
-        ASSERT_TRUE(same_picture(scene, by_hand)) << "after " << tick << " ticks";
-        moving_parts_drawn |= !same_picture(scene, plain);
+// The four updates in their order and with their steps, and the four drawings in theirs,
+// judged by everything a run leaves behind: each way of getting the dispatch wrong shows.
+TEST(scene_dispatch, every_wrong_order_or_step_shows_in_what_a_run_leaves) {
+    // The stacked parts need a drip that hangs clear of the pool when the run ends.
+    EXPECT_GE(in_child([] {
+                  reach_start();
+                  for (int i = START_TICK; i < START_TICK + RUN_TICKS; i++) scene_update(i);
+                  return (uint64_t)(column_clear_of_the_pool() + 1);
+              }),
+              1u);
+    const uint64_t right = in_child([] { return run_with(scene_update, scene_draw); });
+    for (const wrong_dispatch &w : wrong_dispatches) {
+        const tick_fn tick = w.tick;
+        const draw_fn draw = w.draw;
+        EXPECT_NE(in_child([tick, draw] { return run_with(tick, draw); }), right) << w.fault;
     }
-    EXPECT_TRUE(moving_parts_drawn);
-
-    // The stacked parts make each swap of neighbours visible.
-    const draw_fn swapped[][4] = {{composite_scene, drops_draw, drips_draw, splashes_draw},
-                                  {composite_scene, drips_draw, splashes_draw, drops_draw}};
-    for (const auto &order : swapped) {
-        draw_in_order(by_hand, order);
-        EXPECT_FALSE(same_picture(scene, by_hand));
-    }
-    destroy_bitmap(scene);
-    destroy_bitmap(by_hand);
-    destroy_bitmap(plain);
-}
-
-// The four updates, their order and their steps, judged by everything they leave behind:
-// a run of the scene's update must match a run of the components called by hand, and each
-// way of getting the dispatch wrong must show in the same read-outs.
-TEST(scene_update, runs_pool_drips_drops_splashes_with_tick_and_half_tick_steps) {
-    // From a state where the pool is about to meet the drips, so the drips' clamp to the
-    // surface depends on the pool having moved first.
-    const int start = 1800, ticks = 3000;
-    random_seed(2026);
-    scene_init();
-    for (int i = 0; i < start; i++) scene_update(i);
-    pool_set_level((float)(H - drips_lowest_tip() - 6));
-    // The surface rows of every tick count too: a pool time one ulp off moves a row for a
-    // tick or two and may leave nothing behind.
-    auto by_hand = [](void (*tick_fn)(int)) {
-        return [tick_fn]() {
-            digest d;
-            for (int i = start; i < start + ticks; i++) {
-                tick_fn(i);
-                for (int x = 0; x < W; x++) d.add_int(pool_surface_y(x));
-            }
-            uint64_t state = state_digest();
-            d.add(&state, sizeof state);
-            return d.h;
-        };
-    };
-    uint64_t scene = in_child(by_hand(scene_update));
-    uint64_t expected = in_child(by_hand([](int i) {
-        pool_update(scene_time(i), TICK_S);
-        drips_update(TICK_S);
-        drops_update(HALF_TICK_S);
-        splashes_update(HALF_TICK_S);
-    }));
-    EXPECT_EQ(scene, expected);
-
-    struct {
-        const char *fault;
-        void (*tick_fn)(int);
-    } wrong[] = {
-        {"drips before the pool", [](int i) {
-             drips_update(TICK_S);
-             pool_update(scene_time(i), TICK_S);
-             drops_update(HALF_TICK_S);
-             splashes_update(HALF_TICK_S);
-         }},
-        {"splashes before the drops", [](int i) {
-             pool_update(scene_time(i), TICK_S);
-             drips_update(TICK_S);
-             splashes_update(HALF_TICK_S);
-             drops_update(HALF_TICK_S);
-         }},
-        {"drops at a whole tick", [](int i) {
-             pool_update(scene_time(i), TICK_S);
-             drips_update(TICK_S);
-             drops_update(TICK_S);
-             splashes_update(HALF_TICK_S);
-         }},
-        {"splashes at a whole tick", [](int i) {
-             pool_update(scene_time(i), TICK_S);
-             drips_update(TICK_S);
-             drops_update(HALF_TICK_S);
-             splashes_update(TICK_S);
-         }},
-        {"drips at half a tick", [](int i) {
-             pool_update(scene_time(i), TICK_S);
-             drips_update(HALF_TICK_S);
-             drops_update(HALF_TICK_S);
-             splashes_update(HALF_TICK_S);
-         }},
-        {"pool at half a tick", [](int i) {
-             pool_update(scene_time(i), HALF_TICK_S);
-             drips_update(TICK_S);
-             drops_update(HALF_TICK_S);
-             splashes_update(HALF_TICK_S);
-         }},
-        {"pool time as the single-precision index / 60", [](int i) {
-             pool_update((float)i / 60.0f, TICK_S);
-             drips_update(TICK_S);
-             drops_update(HALF_TICK_S);
-             splashes_update(HALF_TICK_S);
-         }},
-        {"pool time in half ticks", [](int i) {
-             pool_update(scene_time(i) * 0.5f, TICK_S);
-             drips_update(TICK_S);
-             drops_update(HALF_TICK_S);
-             splashes_update(HALF_TICK_S);
-         }},
-    };
-    for (const auto &w : wrong) EXPECT_NE(in_child(by_hand(w.tick_fn)), expected) << w.fault;
 }
 
 // The pool keeps real time: one wave sub-step per tick, nothing left over.

@@ -12,6 +12,7 @@
 
 #include "allegro_env.h"
 #include "scroller.h"
+#include "scroller_testing.h"
 
 namespace {
 
@@ -19,6 +20,17 @@ const int PITCH = 16;
 const int GLYPH = 16;
 const int FACE_TOP = 40;
 const int PASS_TICKS = 3233;
+
+// A pixel of an 8-bit glyph, read from its rows.
+int glyph_pixel(const BITMAP *glyph, int x, int y) { return glyph->line[y][x]; }
+
+// The value of the coloured layer drawn at depth d below the face.
+float value_at_depth(int d) {
+    for (int i = 0; i < MESSAGE_LAYERS; i++)
+        if (scroller_layer(i)->dy == d && !scroller_layer(i)->shadow) return scroller_layer(i)->v;
+    ADD_FAILURE() << "no coloured layer at depth " << d;
+    return 0.0f;
+}
 
 // Positions start at 640 in every test process and only move by whole pixels.
 void scroll_to(int x) {
@@ -46,7 +58,7 @@ protected:
     }
     static bool glyph_set(int code, int c, int r) {
         if (c < 0 || c >= GLYPH || r < 0 || r >= GLYPH) return false;
-        return getpixel(scroller_glyph(code), c, r) != 0;
+        return glyph_pixel(scroller_glyph(code), c, r) != 0;
     }
     static int lowest_row(int code, int c) {
         for (int r = GLYPH - 1; r >= 0; r--)
@@ -88,9 +100,9 @@ TEST_F(scroller_fixture, glyphs_are_the_built_in_font_at_double_size) {
     BITMAP *ref = make_test_bitmap(8, 8);
     ASSERT_NE(ref, nullptr);
     for (int code = 32; code <= 126; code++) {
-        BITMAP *g = scroller_glyph(code);
+        const BITMAP *g = scroller_glyph(code);
         ASSERT_NE(g, nullptr) << code;
-        ASSERT_EQ(bitmap_color_depth(g), 8);
+        ASSERT_EQ(g->vtable->color_depth, 8);
         ASSERT_EQ(g->w, 16);
         ASSERT_EQ(g->h, 16);
         char text[2] = {(char)code, '\0'};
@@ -99,7 +111,7 @@ TEST_F(scroller_fixture, glyphs_are_the_built_in_font_at_double_size) {
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 16; x++) {
                 int expected = getpixel(ref, x / 2, y / 2) != makecol(0, 0, 0) ? 1 : 0;
-                ASSERT_EQ(getpixel(g, x, y), expected) << "code " << code << " at " << x << "," << y;
+                ASSERT_EQ(glyph_pixel(g, x, y), expected) << "code " << code << " at " << x << "," << y;
             }
     }
     destroy_bitmap(ref);
@@ -273,7 +285,7 @@ TEST_F(scroller_fixture, shadow_and_extrusions_sway_sideways_by_their_depth) {
             if (lowest_row(code, c) > lowest) lowest = lowest_row(code, c);
         ASSERT_GE(lowest, 0);
         for (int d : depths) {
-            rgb_value colour = d == 8 ? BLACK : rgb_of(hue_colour(sc.hue, 0.0f, extrusion_value(d)));
+            rgb_value colour = d == 8 ? BLACK : rgb_of(hue_colour(sc.hue, 0.0f, value_at_depth(d)));
             int dx = sc.sign * d;
             for (int c = 0; c < GLYPH; c++) {
                 if (!glyph_set(code, c, lowest)) continue;
@@ -323,9 +335,31 @@ TEST(scroller_sway, sway_uses_single_precision_tick_and_rate) {
     }
 }
 
-TEST(scroller_sway, extrusion_values_rounded_once_to_single_precision) {
-    const float expected[] = {0.75f, 0.675f, 0.6f, 0.525f, std::nextafter(0.45f, 1.0f), 0.375f};
-    for (int d = 1; d <= 6; d++) EXPECT_EQ(extrusion_value(d), expected[d - 1]) << "depth " << d;
+// The nine layers back to front, with the extrusion values 0.75 - (d - 1) x 0.45 / 6 rounded
+// once to single precision (depth 5 one ulp above the float nearest 0.45) and the
+// highlight's single-precision 0.65.
+TEST(scroller_sway, nine_layers_back_to_front_with_single_precision_values) {
+    const message_layer expected[MESSAGE_LAYERS] = {
+        {8, 0, 8, 0.0f, 0.0f, -1},                         // shadow
+        {6, 0, 6, 0.0f, 0.375f, 0},                        // extrusion, depth 6 ..
+        {5, 0, 5, 0.0f, std::nextafter(0.45f, 1.0f), 0},
+        {4, 0, 4, 0.0f, 0.525f, 0},
+        {3, 0, 3, 0.0f, 0.6f, 0},
+        {2, 0, 2, 0.0f, 0.675f, 0},
+        {1, 0, 1, 0.0f, 0.75f, 0},                         // .. depth 1
+        {0, -1, -1, 0.65f, 1.0f, 0},                       // highlight
+        {0, 0, 0, 0.0f, 1.0f, 0},                          // face
+    };
+    for (int i = 0; i < MESSAGE_LAYERS; i++) {
+        const message_layer *l = scroller_layer(i);
+        SCOPED_TRACE(testing::Message() << "layer " << i);
+        EXPECT_EQ(l->sway, expected[i].sway);
+        EXPECT_EQ(l->dx, expected[i].dx);
+        EXPECT_EQ(l->dy, expected[i].dy);
+        EXPECT_EQ(l->s, expected[i].s);
+        EXPECT_EQ(l->v, expected[i].v);
+        EXPECT_EQ(l->shadow != 0, expected[i].shadow != 0);
+    }
 }
 
 TEST_F(scroller_fixture, layers_stay_within_rows_39_to_63) {

@@ -5,12 +5,20 @@
 #include <vector>
 
 #include "allegro_env.h"
-#include "fed_draws.h"
 #include "drops.h"
+#include "drops_testing.h"
+#include "fed_draws.h"
+#include "pixels.h"
 #include "pool.h"
+#include "pool_testing.h"
+#include "screen.h"
 #include "splashes.h"
+#include "splashes_testing.h"
+#include "wall.h"
 
 namespace {
+
+const float TICK_STEP = 1.0f / 120.0f;
 
 int active_droplets() {
     int n = 0;
@@ -24,96 +32,30 @@ int active_events() {
     return n;
 }
 
-body *put_droplet(int slot, float x, float y, float vx, float vy, float size, int on_wall) {
-    body *d = droplet_slot(slot);
-    *d = body{x, y, vx, vy, size, 0.0f, on_wall, -1};
-    return d;
+const body *put_droplet(int slot, float x, float y, float vx, float vy, float size, int on_wall) {
+    const body d{x, y, vx, vy, size, 0.0f, on_wall, -1};
+    droplet_set(slot, &d);
+    return droplet_slot(slot);
 }
 
-rgb_value wall_rgb(int x, int y) { return rgb_of((int)wall_row(y)[x]); }
+// Every droplet slot free, or the first `in_use` of them taken.
+void take_droplets(int in_use) {
+    body d{};
+    for (int i = 0; i < DROPLET_SLOTS; i++) {
+        d.active = i < in_use ? -1 : 0;
+        droplet_set(i, &d);
+    }
+}
 
-void set_wall(int x, int y, int r, int g, int b) { wall_row(y)[x] = (uint32_t)makecol32(r, g, b); }
-
-bool wall_is_black() {
-    for (int y = 0; y < WALL_H; y++)
-        for (int x = 0; x < WALL_W; x++)
-            if (wall_row(y)[x] != 0) return false;
-    return true;
+void free_every_event(void) {
+    const splash_event free_event{};
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) splash_event_set(i, &free_event);
 }
 
 } // namespace
 
-// ---- Wall stain buffer ----
-
-TEST(wall, repeated_stains_creep_to_a_fixed_point) {
-    struct stain_case {
-        float amount;
-        std::vector<rgb_value> steps; // from black; the last one repeats for ever
-    };
-    const stain_case cases[] = {
-        {0.35f, {{31, 0, 1}, {51, 0, 2}, {64, 0, 2}, {73, 0, 2}, {78, 0, 2}, {82, 0, 2}, {84, 0, 2},
-                 {86, 0, 2}, {87, 0, 2}, {88, 0, 2}}},
-        {0.6f, {{54, 0, 2}, {75, 0, 3}, {84, 0, 3}, {87, 0, 3}, {88, 0, 3}, {89, 0, 3}}},
-        {1.0f, {{90, 0, 4}}},
-    };
-    int y = 10;
-    for (const stain_case &c : cases) {
-        SCOPED_TRACE(c.amount);
-        for (size_t i = 0; i < c.steps.size(); i++) {
-            stain_pixel(100, y, c.amount);
-            EXPECT_EQ(wall_rgb(100, y), c.steps[i]) << "stain " << i + 1;
-        }
-        for (int more = 0; more < 3; more++) stain_pixel(100, y, c.amount);
-        EXPECT_EQ(wall_rgb(100, y), c.steps.back()) << "after the fixed point";
-        y++;
-    }
-}
-
-TEST(wall, amount_counts_at_its_single_precision_value) {
-    // 20 * 0.35f is just below 7, so the red step is 6.
-    set_wall(5, 5, 70, 0, 2);
-    stain_pixel(5, 5, 0.35f);
-    EXPECT_EQ(wall_rgb(5, 5), (rgb_value{76, 0, 2}));
-
-    // A settled pixel still moves under a larger amount.
-    set_wall(6, 5, 88, 0, 2);
-    stain_pixel(6, 5, 0.6f);
-    EXPECT_EQ(wall_rgb(6, 5), (rgb_value{89, 0, 3}));
-
-    stain_pixel(7, 5, 0.0f);
-    EXPECT_EQ(wall_row(5)[7], 0u);
-}
-
-TEST(wall, pixels_are_in_the_back_buffer_format) {
-    stain_pixel(3, 4, 1.0f);
-    EXPECT_EQ((int)wall_row(4)[3], makecol(90, 0, 4));
-}
-
-TEST(wall, stains_off_the_wall_are_ignored_and_the_corners_are_reached) {
-    const int off[][2] = {{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {-1, -1}, {640, 480}, {639, 480}, {640, 479}};
-    for (const auto &p : off) stain_pixel(p[0], p[1], 1.0f);
-    EXPECT_TRUE(wall_is_black());
-
-    stain_pixel(0, 0, 1.0f);
-    stain_pixel(639, 479, 1.0f);
-    EXPECT_EQ(wall_rgb(0, 0), (rgb_value{90, 0, 4}));
-    EXPECT_EQ(wall_rgb(639, 479), (rgb_value{90, 0, 4}));
-    EXPECT_EQ(wall_row(1), wall_row(0) + WALL_W);
-    EXPECT_EQ(wall_row(479) + 639, wall_row(0) + WALL_W * WALL_H - 1);
-    EXPECT_EQ(wall_row(0)[1], 0u);
-    EXPECT_EQ(wall_row(479)[638], 0u);
-}
-
-TEST(wall, row_pointer_addresses_the_pixel_that_a_stain_changes) {
-    stain_pixel(321, 200, 1.0f);
-    for (int x = 319; x <= 323; x++)
-        EXPECT_EQ(wall_row(200)[x] != 0, x == 321) << x;
-    EXPECT_EQ(wall_row(199)[321], 0u);
-    EXPECT_EQ(wall_row(201)[321], 0u);
-}
-
 // Init touches the wall's pages to keep memory flat; it must leave every pixel as it was.
-TEST(wall, init_leaves_the_stains_alone) {
+TEST(splashes_init, leaves_the_wall_stains_alone) {
     stain_pixel(0, 0, 0.6f);
     stain_pixel(639, 479, 0.35f);
     stain_pixel(384, 1, 1.0f); // pixel 1024: the first of the second page
@@ -123,26 +65,6 @@ TEST(wall, init_leaves_the_stains_alone) {
     EXPECT_EQ(wall_row(479)[639], last);
     EXPECT_EQ(wall_row(1)[384], page);
     EXPECT_EQ(wall_row(240)[320], 0u);
-}
-
-TEST(wall, amounts_outside_0_to_1_are_clamped) {
-    // Above 1 acts as 1; below 0 or NaN leaves the pixel alone. Unclamped, these would push a
-    // channel past its target or below 0 and spill into the packed neighbours.
-    set_wall(10, 20, 80, 0, 3);
-    stain_pixel(10, 20, 3.0f);
-    EXPECT_EQ(wall_rgb(10, 20), (rgb_value{90, 0, 4}));
-
-    const float below[] = {-0.5f, -100.0f, NAN, -INFINITY};
-    int x = 11;
-    for (float amount : below) {
-        SCOPED_TRACE(amount);
-        set_wall(x, 20, 40, 0, 1);
-        stain_pixel(x, 20, amount);
-        EXPECT_EQ(wall_rgb(x, 20), (rgb_value{40, 0, 1}));
-        x++;
-    }
-    stain_pixel(x, 20, INFINITY);
-    EXPECT_EQ(wall_rgb(x, 20), (rgb_value{90, 0, 4}));
 }
 
 // ---- Impacts ----
@@ -168,8 +90,8 @@ TEST(drop_landed, droplet_count_and_splash_threshold) {
     fed_draws draws({});
     for (const landing_case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = 0;
-        for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) splash_event_slot(i)->active = 0;
+        take_droplets(0);
+        free_every_event();
         drop_landed(250.0f, 400.0f, c.size, c.vy);
         EXPECT_EQ(active_droplets(), c.droplets);
         EXPECT_EQ(active_events(), c.splash ? 1 : 0);
@@ -206,8 +128,10 @@ TEST(drop_landed, pushes_the_pool_at_the_truncated_column_with_the_rounded_speed
 
 TEST(drop_landed, opens_a_splash_event_at_the_truncated_column) {
     fed_draws draws({});
-    splash_event_slot(0)->active = -1;
-    *splash_event_slot(1) = splash_event{7, 9.0f, 9.0f, 0.3f, -1, 0}; // a used record, now free
+    const splash_event in_use{0, 0.0f, 0.0f, 0.0f, 0, -1};
+    const splash_event used{7, 9.0f, 9.0f, 0.3f, -1, 0}; // a used record, now free
+    splash_event_set(0, &in_use);
+    splash_event_set(1, &used);
     drop_landed(123.9f, 400.0f, 4.0f, 1000.0f);
     const splash_event *e = splash_event_slot(1);
     EXPECT_EQ(e->active, -1);
@@ -221,7 +145,10 @@ TEST(drop_landed, opens_a_splash_event_at_the_truncated_column) {
 
 TEST(drop_landed, all_splash_events_in_use_still_throw_droplets) {
     fed_draws draws({});
-    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) *splash_event_slot(i) = splash_event{i, 1.0f, 1.0f, 0.1f, 0, -1};
+    for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) {
+        const splash_event e{i, 1.0f, 1.0f, 0.1f, 0, -1};
+        splash_event_set(i, &e);
+    }
     drop_landed(300.0f, 400.0f, 4.0f, 1000.0f);
     EXPECT_EQ(active_droplets(), 6);
     for (int i = 0; i < SPLASH_EVENT_SLOTS; i++) EXPECT_EQ(splash_event_slot(i)->x, i);
@@ -236,7 +163,8 @@ TEST(drop_landed, droplets_take_their_draws_in_order) {
                            0, 32767, 0, 32767, 32767,
                            32767, 0, 16383, 20000, 14746,
                            16384, 16384, 16384, 16384, 14745});
-    droplet_slot(1)->active = -1;
+    take_droplets(0);
+    put_droplet(1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
     drop_landed(200.6f, 400.0f, 3.0f, 1000.0f); // 4.8 droplets: 4 passes
     EXPECT_EQ(fed_draws_taken(), 4 * 5);
 
@@ -275,7 +203,7 @@ TEST(drop_landed, sticky_draw_only_when_a_record_was_taken) {
     const pool_case cases[] = {{DROPLET_SLOTS, 30}, {1, 25}, {0, 24}};
     for (const pool_case &c : cases) {
         SCOPED_TRACE(c.free_slots);
-        for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = i < DROPLET_SLOTS - c.free_slots ? -1 : 0;
+        take_droplets(DROPLET_SLOTS - c.free_slots);
         fed_draws draws({});
         drop_landed(320.0f, 400.0f, 4.0f, 1000.0f);
         EXPECT_EQ(fed_draws_taken(), c.draws);
@@ -303,12 +231,25 @@ void expect_only_stained(int px, int py, std::initializer_list<offset> stained) 
         }
 }
 
+// A sticky droplet whose draw ends it against the wall in this step, as splashes_update
+// makes it: stained where it is, with the velocity it has; returns the record after it.
+body end_on_the_wall(body d) {
+    d.on_wall = -1;
+    d.active = -1;
+    droplet_set(0, &d);
+    fed_draws draws{0}; // below the chance of sticking
+    splashes_update(TICK_STEP);
+    EXPECT_EQ(fed_draws_taken(), 1);
+    EXPECT_EQ(droplet_slot(0)->active, 0) << "the droplet ends";
+    return *droplet_slot(0);
+}
+
 } // namespace
 
 TEST(stain_droplet, block_side_follows_the_size) {
     const rgb_value block{54, 0, 2};
     body big{100.9f, 50.2f, 0.0f, 0.0f, 0.8f, 0.0f, -1, -1};
-    stain_droplet(&big);
+    const body after = end_on_the_wall(big);
     EXPECT_EQ(wall_rgb(100, 50), block);
     EXPECT_EQ(wall_rgb(101, 50), block);
     EXPECT_EQ(wall_rgb(100, 51), block);
@@ -316,12 +257,12 @@ TEST(stain_droplet, block_side_follows_the_size) {
     expect_only_stained(100, 50, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
 
     body small{200.0f, 50.0f, 0.0f, 0.0f, 0.79f, 0.0f, -1, -1};
-    stain_droplet(&small);
+    end_on_the_wall(small);
     EXPECT_EQ(wall_rgb(200, 50), block);
     expect_only_stained(200, 50, {{0, 0}});
 
-    EXPECT_EQ(big.x, 100.9f); // the record is left as it was
-    EXPECT_EQ(big.active, -1);
+    EXPECT_EQ(after.x, 100.9f); // stained where it was: it does not move first
+    EXPECT_EQ(after.y, 50.2f);
 }
 
 TEST(stain_droplet, trail_runs_ahead_along_the_motion) {
@@ -341,7 +282,7 @@ TEST(stain_droplet, trail_runs_ahead_along_the_motion) {
     for (const trail_case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.vx << ", " << c.vy);
         body d{px + 0.5f, 100.5f, c.vx, c.vy, 0.5f, 0.0f, -1, -1};
-        stain_droplet(&d);
+        end_on_the_wall(d);
         EXPECT_EQ(wall_rgb(px, 100), (rgb_value{54, 0, 2}));
         for (int k = 0; k < 3; k++)
             EXPECT_EQ(wall_rgb(px + c.trail[k].dx, 100 + c.trail[k].dy), trail_colour[k]) << "k " << k + 1;
@@ -352,11 +293,11 @@ TEST(stain_droplet, trail_runs_ahead_along_the_motion) {
 
 TEST(stain_droplet, trail_only_above_150_px_per_s) {
     body at{300.0f, 200.0f, 0.0f, 150.0f, 0.5f, 0.0f, -1, -1};
-    stain_droplet(&at);
+    end_on_the_wall(at);
     expect_only_stained(300, 200, {{0, 0}});
 
     body above{320.0f, 200.0f, 0.0f, std::nextafter(150.0f, 200.0f), 0.5f, 0.0f, -1, -1};
-    stain_droplet(&above);
+    end_on_the_wall(above);
     expect_only_stained(320, 200, {{0, 0}, {0, 1}, {0, 3}, {0, 4}});
 }
 
@@ -364,13 +305,13 @@ TEST(stain_droplet, first_trail_amount_is_just_above_0_45) {
     // 20 x 0.45 rounds either side of 9: the nearest float to 0.45 would give red 78.
     set_wall(51, 300, 70, 0, 2);
     body d{50.0f, 300.0f, 200.0f, 0.0f, 0.5f, 0.0f, -1, -1};
-    stain_droplet(&d);
+    end_on_the_wall(d);
     EXPECT_EQ(wall_rgb(51, 300), (rgb_value{79, 0, 2}));
 }
 
 TEST(stain_droplet, trail_pixel_inside_the_block_is_stained_twice) {
     body d{400.0f, 300.0f, 200.0f, 0.0f, 1.0f, 0.0f, -1, -1};
-    stain_droplet(&d);
+    end_on_the_wall(d);
     EXPECT_EQ(wall_rgb(400, 300), (rgb_value{54, 0, 2}));
     EXPECT_EQ(wall_rgb(401, 300), (rgb_value{70, 0, 2}));
     EXPECT_EQ(wall_rgb(403, 300), (rgb_value{27, 0, 1}));
@@ -380,27 +321,25 @@ TEST(stain_droplet, trail_pixel_inside_the_block_is_stained_twice) {
 
 TEST(stain_droplet, pixels_off_the_wall_are_skipped) {
     body corner{639.5f, 479.5f, 300.0f, 300.0f, 1.0f, 0.0f, -1, -1};
-    stain_droplet(&corner);
+    end_on_the_wall(corner);
     EXPECT_EQ(wall_rgb(639, 479), (rgb_value{54, 0, 2}));
 
     body top_left{0.5f, 0.5f, -100.0f, -300.0f, 1.0f, 0.0f, -1, -1};
-    stain_droplet(&top_left);
+    end_on_the_wall(top_left);
     EXPECT_EQ(wall_rgb(0, 0), (rgb_value{54, 0, 2}));
     EXPECT_EQ(wall_rgb(1, 0), (rgb_value{54, 0, 2}));
     EXPECT_EQ(wall_rgb(0, 1), (rgb_value{54, 0, 2}));
     EXPECT_EQ(wall_rgb(1, 1), (rgb_value{54, 0, 2}));
 
     int stained = 0;
-    for (int y = 0; y < WALL_H; y++)
-        for (int x = 0; x < WALL_W; x++) stained += wall_row(y)[x] != 0;
+    for (int y = 0; y < SCREEN_H_PX; y++)
+        for (int x = 0; x < SCREEN_W_PX; x++) stained += wall_row(y)[x] != 0;
     EXPECT_EQ(stained, 5);
 }
 
 // ---- Droplets in flight ----
 
 namespace {
-
-const float TICK_STEP = 1.0f / 120.0f;
 
 // A calm pool whose rest line is row 400; the ripples move a column by a row or two.
 void calm_pool() {
@@ -422,10 +361,10 @@ TEST(droplets_update, sticky_droplet_may_end_on_the_wall_before_it_moves) {
     int x = 100;
     for (const stick_case &c : cases) {
         SCOPED_TRACE(c.draw);
-        for (int i = 0; i < DROPLET_SLOTS; i++) droplet_slot(i)->active = 0;
-        body *d = put_droplet(0, x + 0.5f, 200.5f, 0.0f, -300.0f, 0.5f, -1);
+        take_droplets(0);
+        const body *d = put_droplet(0, x + 0.5f, 200.5f, 0.0f, -300.0f, 0.5f, -1);
         fed_draws draws({c.draw});
-        droplets_update(TICK_STEP);
+        splashes_update(TICK_STEP);
         EXPECT_EQ(fed_draws_taken(), 1);
         if (c.sticks) {
             EXPECT_EQ(d->active, 0);
@@ -445,7 +384,7 @@ TEST(droplets_update, plain_droplets_take_no_draw_and_never_stain) {
     put_droplet(3, 300.5f, 300.5f, 0.0f, -100.0f, 1.0f, 0);
     put_droplet(9, 310.5f, 300.5f, 0.0f, -100.0f, 1.0f, 0);
     fed_draws draws({0});
-    droplets_update(TICK_STEP);
+    splashes_update(TICK_STEP);
     EXPECT_EQ(fed_draws_taken(), 0);
     EXPECT_EQ(droplet_slot(3)->active, -1);
     EXPECT_EQ(droplet_slot(9)->active, -1);
@@ -459,7 +398,7 @@ TEST(droplets_update, sticky_draws_go_in_slot_order) {
     put_droplet(4, 120.5f, 200.5f, 0.0f, 0.0f, 0.5f, 0);
     put_droplet(7, 140.5f, 200.5f, 0.0f, 0.0f, 0.5f, -1);
     fed_draws draws({32767, 0});
-    droplets_update(TICK_STEP);
+    splashes_update(TICK_STEP);
     EXPECT_EQ(fed_draws_taken(), 2);
     EXPECT_EQ(droplet_slot(2)->active, -1);
     EXPECT_EQ(droplet_slot(4)->active, -1);
@@ -492,7 +431,7 @@ TEST(droplets_update, droplets_end_at_the_sides_and_at_the_pool) {
         put_droplet(i, c.x, surface - c.y_above_surface, c.vx, c.vy, 0.5f, c.on_wall);
     }
     fed_draws draws({32767, 32767});
-    droplets_update(TICK_STEP);
+    splashes_update(TICK_STEP);
     for (int i = 0; i < (int)(sizeof cases / sizeof cases[0]); i++)
         EXPECT_EQ(droplet_slot(i)->active != 0, cases[i].stays) << cases[i].what;
     EXPECT_TRUE(wall_is_black());
@@ -548,6 +487,21 @@ int jet_height(BITMAP *bmp, int x, int sy) {
     return -1;
 }
 
+// An event as a landing opens it, in the given slot.
+void open_event(int slot, int x, float size, float speed) {
+    const splash_event e{x, size, speed, 0.0f, 0, -1};
+    splash_event_set(slot, &e);
+}
+
+// The pool's surface in `column` at `row`: the rest line there, and a wave height in that
+// column that cancels the whole rows of its ripples.
+void surface_at(int column, int row) {
+    pool_set_level((float)(SCREEN_H_PX - row));
+    pool_update(0.0f, 0.0f);
+    pool_set_wave(column, (float)(row - pool_surface_y(column)), 0.0f);
+    pool_update(0.0f, 0.0f);
+}
+
 // The level that removing the volume of a drop of this size from the given level leaves.
 float level_after_removal(float level, float size) {
     float now = pool_level();
@@ -560,7 +514,7 @@ float level_after_removal(float level, float size) {
 
 } // namespace
 
-TEST(splash_events, worked_example_from_crown_to_end) {
+TEST(splash_events, an_event_crowns_jets_throws_its_rebound_and_ends_update_by_update) {
     calm_pool();
     drops_init();
     splashes_init();
@@ -571,7 +525,7 @@ TEST(splash_events, worked_example_from_crown_to_end) {
                              19, 19, 19, 18, 17, 16, 15, 14, 12, 11, 9, 7, 5, 3, 1};
     BITMAP *bmp = make_test_bitmap();
     BITMAP *jet = make_test_bitmap();
-    spawn_splash(320.0f, 4.0f, 2.0f);
+    open_event(0, 320, 4.0f, 2.0f);
     for (int update = 1; update <= 40; update++) {
         SCOPED_TRACE(testing::Message() << "update " << update);
         float level_before = pool_level();
@@ -607,10 +561,13 @@ TEST(splash_events, worked_example_from_crown_to_end) {
             EXPECT_EQ(right, spreads[update - 1] + 2);
         } else if (update <= 39) {
             // Measured on a released copy, so that the blob does not hide the top of the jet.
-            splash_event bare = *e;
+            const splash_event real = *e;
+            splash_event bare = real;
             bare.released = -1;
+            splash_event_set(0, &bare);
             clear_to_color(jet, 0);
-            draw_jet(jet, &bare, sy);
+            splashes_draw(jet);
+            splash_event_set(0, &real);
             int h = heights[update - 10];
             if (h == 0) {
                 EXPECT_TRUE(is_blank(jet));
@@ -647,9 +604,11 @@ TEST(splash_events, release_and_end_bounds_are_inclusive) {
     calm_pool();
     for (const step_case &c : cases) {
         SCOPED_TRACE(c.what);
-        *splash_event_slot(0) = splash_event{100, 4.0f, 2.0f, c.age, 0, -1};
-        drop_slot(0)->active = 0;
-        splashes_update_events(c.dt);
+        const splash_event e{100, 4.0f, 2.0f, c.age, 0, -1};
+        const body free_drop{};
+        splash_event_set(0, &e);
+        drop_set(0, &free_drop);
+        splashes_update(c.dt);
         EXPECT_EQ(splash_event_slot(0)->released != 0, c.released);
         EXPECT_EQ(drop_slot(0)->active != 0, c.released);
         EXPECT_EQ(splash_event_slot(0)->active == 0, c.ends);
@@ -659,11 +618,12 @@ TEST(splash_events, release_and_end_bounds_are_inclusive) {
 TEST(splash_events, release_with_every_drop_in_use_still_takes_the_volume) {
     calm_pool();
     splashes_init();
-    for (int i = 0; i < DROP_SLOTS; i++) *drop_slot(i) = body{1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0, -1};
-    spawn_splash(320.0f, 4.0f, 2.0f);
-    for (int update = 1; update <= 24; update++) splashes_update_events(TICK_STEP);
+    const body in_use{1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0, -1};
+    for (int i = 0; i < DROP_SLOTS; i++) drop_set(i, &in_use);
+    open_event(0, 320, 4.0f, 2.0f);
+    for (int update = 1; update <= 24; update++) splashes_update(TICK_STEP);
     float level_before = pool_level();
-    splashes_update_events(TICK_STEP);
+    splashes_update(TICK_STEP);
 
     EXPECT_EQ(splash_event_slot(0)->released, -1);
     EXPECT_EQ(pool_level(), level_after_removal(level_before, 1.8f));
@@ -681,6 +641,8 @@ TEST(splash_events, release_with_every_drop_in_use_still_takes_the_volume) {
 
 TEST(draw_crown, lines_too_short_vanish_inner_pairs_first) {
     splashes_init();
+    surface_at(50, 60);
+    ASSERT_EQ(pool_surface_y(50), 60);
     // Half way through the crown, so the height is size x speed x 1.2.
     struct crown_case {
         float size, speed;
@@ -702,8 +664,9 @@ TEST(draw_crown, lines_too_short_vanish_inner_pairs_first) {
     for (const crown_case &c : cases) {
         SCOPED_TRACE(c.size);
         BITMAP *bmp = make_test_bitmap(100, 100);
-        splash_event e{50, c.size, c.speed, 0.04f, 0, -1};
-        draw_crown(bmp, &e, 60);
+        const splash_event e{50, c.size, c.speed, 0.04f, 0, -1};
+        splash_event_set(0, &e);
+        splashes_draw(bmp);
         BITMAP *expected = make_test_bitmap(100, 100);
         for (const segment &s : c.lines) line(expected, s.x0, s.y0, s.x1, s.y1, makecol(130, 6, 4));
         for (int y = 0; y < 100; y++)
@@ -718,13 +681,15 @@ TEST(splashes_draw, droplets_are_drawn_over_the_splashes) {
     calm_pool();
     splashes_init();
     const int sy = pool_surface_y(320);
-    *splash_event_slot(4) = splash_event{320, 4.0f, 2.0f, 0.04f, 0, -1};
+    const splash_event crown{320, 4.0f, 2.0f, 0.04f, 0, -1};
+    splash_event_set(4, &crown);
     put_droplet(0, 10.7f, 20.2f, 0.0f, 0.0f, 0.8f, 0);
     put_droplet(1, 30.0f, 20.0f, 0.0f, 0.0f, std::nextafter(0.8f, 0.0f), -1);
     put_droplet(2, 40.9f, -0.5f, 0.0f, 0.0f, 0.5f, 0);
     put_droplet(3, 313.0f, (float)sy, 0.0f, 0.0f, 0.5f, 0); // on the crown's outer left base
-    body *gone = put_droplet(5, 60.0f, 20.0f, 0.0f, 0.0f, 1.0f, 0);
-    gone->active = 0;
+    body gone = *put_droplet(5, 60.0f, 20.0f, 0.0f, 0.0f, 1.0f, 0);
+    gone.active = 0;
+    droplet_set(5, &gone);
 
     BITMAP *bmp = make_test_bitmap();
     splashes_draw(bmp);

@@ -2,18 +2,22 @@
 // checkpoints, the invariants the running system keeps. Exits non-zero on the first breach.
 #include <allegro.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "drips.h"
-#include "drops.h"
+#include "drips_testing.h"
+#include "drops_testing.h"
+#include "frame_loop.h"
+#include "frame_loop_testing.h"
+#include "headless_run.h"
 #include "pool.h"
+#include "pool_testing.h"
+#include "scene_testing.h"
 #include "screen.h"
-#include "scene.h"
-#include "scroller.h"
-#include "splashes.h"
+#include "splashes_testing.h"
+#include "wall.h"
 
 namespace {
 
@@ -63,7 +67,7 @@ void check_pool_and_drips(long tick) {
     }
 }
 
-int count_active(body *(*slot)(int), int n) {
+int count_active(const body *(*slot)(int), int n) {
     int active = 0;
     for (int i = 0; i < n; i++) active += slot(i)->active != 0;
     return active;
@@ -122,29 +126,16 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: long_run [--ticks N] [--every N] [--seed N]\n");
         return 2;
     }
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::fprintf(stderr, "long_run: install_allegro failed: %s\n", allegro_error);
-        return 1;
-    }
-    set_color_depth(32);
-    BITMAP *frame = create_bitmap_ex(32, SCREEN_W_PX, SCREEN_H_PX);
-    if (!frame) {
-        std::fprintf(stderr, "long_run: cannot create the frame bitmap\n");
-        return 1;
-    }
-    random_seed(o.seed);
-    scene_init();
-    if (scroller_init() != 0) return 1;
+    BITMAP *frame = start_headless_run("long_run", o.seed);
+    if (!frame) return 1;
 
     for (long tick = 0; tick < o.ticks; tick++) {
-        scene_update((int)tick);
-        scroller_update();
+        run_tick((int)tick);
         long run = tick + 1;
         if (run % o.every == 0 || run == o.ticks) {
             composite_scene(frame);
             check_picture(run, frame);
-            scene_draw(frame);
-            scroller_draw(frame, (int)run);
+            compose_frame(frame, (int)run);
             check_wall(run);
             check_pool_and_drips(run);
             check_records(run);
@@ -155,8 +146,7 @@ int main(int argc, char **argv) {
             if (breaches) break;
         }
     }
-    scroller_shutdown();
-    destroy_bitmap(frame);
+    end_headless_run(frame);
     if (breaches) {
         std::fprintf(stderr, "long_run: %d invariant breaches\n", breaches);
         return 1;

@@ -1,22 +1,18 @@
 #include "allegro_env.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
 #include <gtest/gtest.h>
+
+#include "headless.h"
 
 namespace {
 
 class allegro_environment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-            std::fprintf(stderr, "install_allegro(SYSTEM_NONE) failed: %s\n", allegro_error);
-            std::exit(1);
-        }
-        set_color_depth(32);
+        if (start_headless("tests") != 0) std::exit(1);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drops.h"
+#include "random_draws_testing.h"
 
 namespace {
 

@@ -10,10 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drops.h"
 #include "frame_loop.h"
-#include "scene.h"
-#include "scroller.h"
+#include "frame_loop_testing.h"
+#include "headless_run.h"
 
 namespace {
 
@@ -72,30 +71,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: render_frame --seed S --ticks N (N >= 1) --out FILE.bmp|.pcx\n");
         return 2;
     }
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        std::fprintf(stderr, "render_frame: install_allegro failed: %s\n", allegro_error);
-        return 1;
-    }
-    set_color_depth(32);
-    BITMAP *frame = create_bitmap_ex(32, SCREEN_W_PX, SCREEN_H_PX);
-    if (!frame) {
-        std::fprintf(stderr, "render_frame: cannot create the frame bitmap\n");
-        return 1;
-    }
-    random_seed((unsigned)o.seed);
-    scene_init();
-    if (scroller_init() != 0) {
-        std::fprintf(stderr, "render_frame: scroller_init failed\n");
-        return 1;
-    }
+    BITMAP *frame = start_headless_run("render_frame", (unsigned)o.seed);
+    if (!frame) return 1;
     for (long tick = 0; tick < o.ticks; tick++) run_tick((int)tick);
-    // The frame loop's drawing, without the copy to the screen.
-    scene_draw(frame);
-    scroller_draw(frame, (int)o.ticks);
-    draw_signature(frame);
+    compose_frame(frame, (int)o.ticks);
     int failed = save_bitmap(o.out, frame, nullptr);
-    scroller_shutdown();
-    destroy_bitmap(frame);
+    end_headless_run(frame);
     if (failed) {
         std::fprintf(stderr, "render_frame: cannot write %s\n", o.out);
         return 1;

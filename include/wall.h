@@ -1,0 +1,11 @@
+#ifndef OOZE_WALL_H
+#define OOZE_WALL_H
+
+#include <cstdint>
+
+// The stained back wall: 640x480 pixels in the back buffer's 32-bit format, black at start.
+void stain_pixel(int x, int y, float amount); // drops and splashes; ignores pixels off the wall
+const uint32_t *wall_row(int y);               // the compositor, every row; y in 0..479, unchecked
+void wall_touch_pages(void);                   // splashes_init, once: memory resident from the start
+
+#endif
