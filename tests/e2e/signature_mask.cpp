@@ -1,15 +1,14 @@
 // Prints the set pixels of the corner text as the library's built-in font draws it, one row per
 // line ('#' set, '.' clear), so the screenshot check compares against the font itself.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include <allegro.h>
 
+#include "headless.h"
+
 int main(int argc, char **argv) {
     const char *text = argc > 1 ? argv[1] : "qvr 2026";
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
-    set_color_depth(32);
+    if (start_headless("signature_mask") != 0) return 1;
     const int w = text_length(font, text), h = text_height(font);
     BITMAP *cell = create_bitmap_ex(32, w, h);
     if (!cell) return 1;
