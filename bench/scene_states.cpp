@@ -76,7 +76,9 @@ void fill_drops(void) {
         float x, y;
         place_above_pool(x, y);
         int on_wall = fill_unit() < 0.3f ? 1 : 0;
-        spawn_drop(x, y, fill_range(0.0f, 300.0f), fill_range(1.0f, 6.0f), on_wall);
+        float vy = fill_range(0.0f, 300.0f);
+        float size = fill_range(1.0f, 6.0f);
+        spawn_drop(x, y, vy, size, on_wall);
     }
 }
 

@@ -31,7 +31,7 @@ int run_main_loop(std::atomic<int> &counter, BITMAP *buffer, tick_action tick, f
 // handler instead of meeting the library's.
 void hold_stop_signals(void);             // main, first, before the library starts
 void catch_stop_signals(void);            // main, once, when start-up is done or has failed
-int stop_signal_caught(void);             // the signal's number, 0 while none came
+int stop_signal_caught(void);             // main, for the exit status: the signal, 0 if none
 
 // What the real program does per tick and per frame; main hands both to run_main_loop.
 void run_tick(int tick_index);                   // scene, then scroller

@@ -24,6 +24,6 @@ float scroller_position(void);        // x of the first character's left edge
 int scroller_text_length(void);
 const char *scroller_text(void);
 const BITMAP *scroller_glyph(int code); // 32..126 between init and shutdown
-void scroller_reset(void);            // position 640, no glyphs; not while glyphs are built
+void scroller_reset(void);            // position 640, no glyphs (frees any that are built)
 
 #endif

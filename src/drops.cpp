@@ -12,8 +12,6 @@
 #include "splashes.h"
 #include "wall.h"
 
-enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
-
 static const double STREAK_STAIN_AMOUNT = 0.35f;
 static const double STREAK_BAND_PER_DIAMETER = 0.7f;
 static const double STREAK_SPEED_MIN = 0.06f;     // per 500 px/s

@@ -152,7 +152,7 @@ void scroller_draw(BITMAP *bmp, int tick) {
 }
 
 void scroller_shutdown(void) {
-    for (int c = FIRST_BUILT_CODE; c <= LAST_CODE; c++) destroy_bitmap(glyphs[c]);
+    free_glyphs_below(LAST_CODE + 1);
 }
 
 float scroller_position(void) { return scroll_x; }
@@ -163,5 +163,5 @@ const message_layer *scroller_layer(int i) { return &LAYERS[i]; }
 
 void scroller_reset(void) {
     scroll_x = START_X;
-    for (BITMAP *&g : glyphs) g = nullptr;
+    free_glyphs_below(LAST_CODE + 1);   // null entries are skipped by destroy_bitmap
 }

@@ -4,10 +4,7 @@
 #include <allegro.h>
 #include <cstring>
 
-#include "screen.h"
 #include "wall_testing.h"
-
-enum { WALL_W = SCREEN_W_PX, WALL_H = SCREEN_H_PX };
 
 static const int STAIN_RED = 90;
 static const int STAIN_GREEN = 0;

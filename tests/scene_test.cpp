@@ -14,12 +14,17 @@
 #include "drips_testing.h"
 #include "drops.h"
 #include "drops_testing.h"
+#include "frame_loop.h"
+#include "frame_loop_testing.h"
+#include "fresh_state.h"
 #include "pool.h"
 #include "pool_testing.h"
 #include "random_draws.h"
 #include "random_draws_testing.h"
 #include "scene.h"
 #include "scene_testing.h"
+#include "scroller.h"
+#include "scroller_testing.h"
 #include "splashes.h"
 #include "splashes_testing.h"
 #include "wall.h"
@@ -199,7 +204,7 @@ TEST(scene_time, is_the_rounded_product_with_single_precision_sixtieth) {
 TEST(composite_scene, is_built_in_the_form_this_binary_checks) {
 #if defined(OOZE_CHECKS_PORTABLE_COMPOSITOR)
     EXPECT_EQ(compositor_four_row_blocks(), 0);
-#else
+#elif defined(__x86_64__)
     EXPECT_EQ(compositor_four_row_blocks(), 1) << "an x86-64 build has SSE2";
 #endif
 }
@@ -392,6 +397,22 @@ uint64_t run_with(tick_fn tick, draw_fn draw) {
     return d.h;
 }
 
+// The dispatch written out: the four updates in their order with their steps, then the four
+// drawings in theirs. The wrong dispatches below show that a run tells each of them from it.
+void written_tick(int i) {
+    pool_update(scene_time(i), TICK_S);
+    drips_update(TICK_S);
+    drops_update(HALF_TICK_S);
+    splashes_update(HALF_TICK_S);
+}
+
+void written_draw(BITMAP *bmp) {
+    composite_scene(bmp);
+    drips_draw(bmp);
+    drops_draw(bmp);
+    splashes_draw(bmp);
+}
+
 struct wrong_dispatch {
     const char *fault;
     tick_fn tick;
@@ -522,7 +543,8 @@ const wrong_dispatch wrong_dispatches[] = {
 } // namespace
 
 // The four updates in their order and with their steps, and the four drawings in theirs,
-// judged by everything a run leaves behind: each way of getting the dispatch wrong shows.
+// judged by everything a run leaves behind: the real dispatch leaves what the written one
+// does, and each way of getting it wrong shows.
 TEST(scene_dispatch, every_wrong_order_or_step_shows_in_what_a_run_leaves) {
     // The stacked parts need a drip that hangs clear of the pool when the run ends.
     EXPECT_GE(in_child([] {
@@ -531,7 +553,9 @@ TEST(scene_dispatch, every_wrong_order_or_step_shows_in_what_a_run_leaves) {
                   return (uint64_t)(column_clear_of_the_pool() + 1);
               }),
               1u);
-    const uint64_t right = in_child([] { return run_with(scene_update, scene_draw); });
+    const uint64_t right = in_child([] { return run_with(written_tick, written_draw); });
+    EXPECT_EQ(in_child([] { return run_with(scene_update, scene_draw); }), right)
+        << "scene_update or scene_draw is not the dispatch written out";
     for (const wrong_dispatch &w : wrong_dispatches) {
         const tick_fn tick = w.tick;
         const draw_fn draw = w.draw;
@@ -547,6 +571,33 @@ TEST(scene_update, gives_the_pool_exactly_one_sub_step_per_tick) {
         scene_update(tick);
         ASSERT_EQ(float_bits(pool_sub_steps_due()), 0u) << "tick " << tick;
     }
+}
+
+// The support resets every module before each test; state that a reset missed would carry
+// one run into the next, so a run after the reset must be the run of a fresh process.
+TEST(reset_every_module, a_run_after_it_is_the_run_of_a_fresh_process) {
+    auto run_from = [](unsigned seed) {
+        random_seed(seed);
+        scene_init();
+        EXPECT_EQ(scroller_init(), 0);
+        for (int tick = 0; tick < 3000; tick++) run_tick(tick);
+        BITMAP *bmp = make_test_bitmap(W, H);
+        compose_frame(bmp, 3000);
+        digest d;
+        for (int y = 0; y < H; y++) d.add(bmp->line[y], W * sizeof(uint32_t));
+        destroy_bitmap(bmp);
+        uint64_t state = state_digest();
+        d.add(&state, sizeof state);
+        d.add_float(scroller_position());
+        return d.h;
+    };
+    const uint64_t fresh = in_child([&] { return run_from(5); });
+    EXPECT_EQ(in_child([&] {
+                  run_from(9);
+                  reset_every_module();
+                  return run_from(5);
+              }),
+              fresh);
 }
 
 // A run is fixed by its seed: thousands of ticks later the same seed draws the same frame,
