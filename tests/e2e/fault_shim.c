@@ -8,6 +8,7 @@
  * from another wrapped call (create_bitmap goes through create_bitmap_ex, for one). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,9 @@
 
 static __thread int depth;
 static int event_fd = -1;
+/* Read once at load, before the library starts any thread. */
+static const char *failed_call;
+static const char *fixed_time;
 static void (*program_callback)(void);
 
 static void *real(const char *name) {
@@ -31,13 +35,23 @@ static void *real(const char *name) {
 }
 
 static int fail_here(const char *name) {
-    const char *which = getenv("OOZE_FAIL");
-    return depth == 0 && which && strcmp(which, name) == 0;
+    return depth == 0 && failed_call && strcmp(failed_call, name) == 0;
 }
 
 /* The text the library would leave behind for a failure it explains itself. */
 static void set_error(const char *name) {
     snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "injected fault in %s", name);
+}
+
+/* A check that finds a line missing can then tell a lost line from a call not made. */
+static void write_event(const char *line, int n) {
+    char note[160];
+    int m;
+    if (write(event_fd, line, (size_t)n) == n) return;
+    m = snprintf(note, sizeof note, "fault_shim: the event log stops here: %s\n",
+                 strerror(errno));
+    if (write(STDERR_FILENO, note, (size_t)m) < 0) {}
+    event_fd = -1;
 }
 
 static void log_event(char kind) {
@@ -47,7 +61,7 @@ static void log_event(char kind) {
     if (event_fd < 0) return;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     n = snprintf(line, sizeof line, "%c %ld.%09ld\n", kind, (long)ts.tv_sec, ts.tv_nsec);
-    if (write(event_fd, line, (size_t)n) < 0) event_fd = -1;
+    write_event(line, n);
 }
 
 static void log_call(const char *name, const void *bitmap) {
@@ -55,24 +69,27 @@ static void log_call(const char *name, const void *bitmap) {
     int n;
     if (event_fd < 0 || depth > 0) return;
     n = snprintf(line, sizeof line, "c %s %p\n", name, bitmap);
-    if (write(event_fd, line, (size_t)n) < 0) event_fd = -1;
+    write_event(line, n);
 }
 
 /* The program seeds its draws from the clock; the answer is logged as "c time (nil)". */
 time_t time(time_t *result) {
     time_t (*f)(time_t *) = real("time");
-    const char *fixed = getenv("OOZE_TIME");
     time_t now;
-    if (!fixed) return f(result);
-    now = (time_t)strtoll(fixed, NULL, 10);
+    if (!fixed_time) return f(result);
+    now = (time_t)strtoll(fixed_time, NULL, 10);
     log_call("time", NULL);
     if (result) *result = now;
     return now;
 }
 
-__attribute__((constructor)) static void open_event_log(void) {
+__attribute__((constructor)) static void read_settings(void) {
     const char *path = getenv("OOZE_EVENT_LOG");
-    if (path) event_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    failed_call = getenv("OOZE_FAIL");
+    fixed_time = getenv("OOZE_TIME");
+    if (!path) return;
+    event_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (event_fd < 0) fprintf(stderr, "fault_shim: no event log %s: %s\n", path, strerror(errno));
 }
 
 int _install_allegro_version_check(int system_id, int *errno_ptr, int (*atexit_ptr)(void (*)(void)),

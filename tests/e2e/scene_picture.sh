@@ -12,7 +12,17 @@ seed=7   # 39 drip columns in row 0 after 60 ticks, 52 after 120
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../support/xserver.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    # What the program had done by then, for a failure seen only on another machine.
+    if [ -n "${work:-}" ]; then
+        echo "its calls: $(grep '^c' "$work/events" 2>/dev/null | cut -d' ' -f2 | tr '\n' ' ')" >&2
+        echo "frames on the screen: $(grep -c '^f' "$work/events" 2>/dev/null)," \
+             "timer ticks: $(grep -c '^t' "$work/events" 2>/dev/null)" >&2
+        echo "its stderr: $(cat "$work/stderr" 2>/dev/null)" >&2
+    fi
+    exit 1
+}
 
 xserver_start || fail "Xvfb did not start"
 work="$xserver_dir"
