@@ -16,7 +16,8 @@ fail() {
     echo "FAIL: $*" >&2
     # What the program had done by then, for a failure seen only on another machine.
     if [ -n "${work:-}" ]; then
-        echo "its calls: $(grep '^c' "$work/events" 2>/dev/null | cut -d' ' -f2 | tr '\n' ' ')" >&2
+        echo "its calls: $(grep '^c' "$work/events" 2>/dev/null | cut -d' ' -f2 | uniq -c |
+            awk '{ printf "%s%s ", $2, ($1 > 1 ? " x" $1 : "") }')" >&2
         echo "frames on the screen: $(grep -c '^f' "$work/events" 2>/dev/null)," \
              "timer ticks: $(grep -c '^t' "$work/events" 2>/dev/null)" >&2
         echo "its stderr: $(cat "$work/stderr" 2>/dev/null)" >&2
